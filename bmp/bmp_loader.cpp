@@ -1,0 +1,155 @@
+#include "bmp/bmp_loader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "bmp/row_converters.h"
+#include "bmp/tall_picture.h"
+#include "driver/options.h"
+#include "mgg/mgg.h"
+#include "platform/platform.h"
+#include "power/keyboard.h"
+#include "screen/screen_memory.h"
+#include "screen/wallpaper.h"
+#include "screen/zuri.h"
+
+BmpFileHeader gBmpFileHeader;
+BmpInfoHeader gBmpInfoHeader;
+uint16_t gTopDown;
+uint8_t* gRowBuffer;
+uint16_t gFileRowBytes;
+int16_t gShowRows;
+int16_t gShowCols;
+
+namespace {
+
+enum { FileHeaderSize = 14, InfoHeaderSize = 40, MinInfoSize = 40, MaxInfoSize = 124 };
+constexpr int64_t MaxRowBytes = 65532;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t S32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
+
+void DecodeHeaders(const uint8_t* h) {
+  gBmpFileHeader = {U16(h), U32(h + 2), U16(h + 6), U16(h + 8), U32(h + 10)};
+  const uint8_t* i = h + FileHeaderSize;
+  gBmpInfoHeader = {U32(i),      S32(i + 4),  S32(i + 8),  U16(i + 12), U16(i + 14), U32(i + 16),
+                    U32(i + 20), S32(i + 24), S32(i + 28), U32(i + 32), U32(i + 36)};
+}
+
+// Layouts the converters cannot show: refused, with a line under -d only.
+bool Unsupported() {
+  const BmpInfoHeader& info = gBmpInfoHeader;
+  if (info.biSize < MinInfoSize || info.biSize > MaxInfoSize) {
+    if (gDebug) DosPrintf("biSize = %ld\n", static_cast<long>(info.biSize));
+    return true;
+  }
+  if (info.biWidth < 0) {
+    if (gDebug) DosPrintf("biWidth = %ld\n", static_cast<long>(info.biWidth));
+    return true;
+  }
+  if (info.biHeight == INT32_MIN) {
+    if (gDebug) DosPrintf("biHeight = %ld\n", static_cast<long>(info.biHeight));
+    return true;
+  }
+  return false;
+}
+
+// Reads and tests the headers; false when the file is refused.
+bool ReadHeaders(FILE* file) {
+  uint8_t headers[FileHeaderSize + InfoHeaderSize];
+  if (std::fread(headers, 1, sizeof headers, file) < sizeof headers || U16(headers) != 0x4D42) {
+    if (gDebug) DosPrintf("This file is not BMP file\n");
+    return false;
+  }
+  DecodeHeaders(headers);
+  if (gBmpInfoHeader.biCompression != 0) {
+    if (gDebug) DosPrintf("biCompression = %d\n", static_cast<int16_t>(gBmpInfoHeader.biCompression & 0xFFFF));
+    return false;
+  }
+  return !Unsupported();
+}
+
+void PrintPictureFacts(const char* path) {
+  DosPrintf("%s is ( %ld * %ld ) %d bit plane BMP file\n", path, static_cast<long>(gBmpInfoHeader.biWidth),
+            static_cast<long>(gBmpInfoHeader.biHeight), gBmpInfoHeader.biBitCount);
+  DosPrintf("biClrUsed = %ld\n", static_cast<long>(gBmpInfoHeader.biClrUsed));
+  DosPrintf("Please push any key\n");
+  mbGetKey();
+}
+
+// Row length in the file, rounded up to whole bytes and then to 4; 0 when
+// it does not fit the 16-bit row length.
+uint16_t FileRowBytes() {
+  int64_t bytes = (static_cast<int64_t>(gBmpInfoHeader.biWidth) * gBmpInfoHeader.biBitCount + 7) / 8;
+  bytes = (bytes + 3) & ~int64_t{3};
+  return bytes > MaxRowBytes ? 0 : static_cast<uint16_t>(bytes);
+}
+
+bool Convert(FILE* file) {
+  switch (gBmpInfoHeader.biBitCount) {
+    case 1: ConvertBmp1(file); return true;
+    case 2: ConvertBmp2(file); return true;
+    case 4: ConvertBmp4(file); return true;
+    case 8: ConvertBmp8(file); return true;
+    case 24: ConvertBmp24(file); return true;
+    default: return false;
+  }
+}
+
+// Tiles or scrolls the picture; returns the key that ended scrolling, or 0.
+uint16_t Present() {
+  if (gOptWallpaper && (gShowRows < ScreenRows || gShowCols < ScreenWidth)) {
+    TileWallpaper(gShowCols, gShowRows);
+  } else if (gBuffered && !gOptNoZuri) {
+    return ZuriScroll();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ShowBmp(const char* path) {
+  FILE* file = DosOpen(path, "rb");
+  if (!file) {
+    DosPrintf("%s can't open\n", path);
+    mbGetKey();
+    return 1;
+  }
+  if (!ReadHeaders(file)) {
+    std::fclose(file);
+    return 1;
+  }
+  if (gDebug) PrintPictureFacts(path);
+  gTopDown = gBmpInfoHeader.biHeight < 0 ? 1 : 0;
+  if (gTopDown) gBmpInfoHeader.biHeight = -gBmpInfoHeader.biHeight;
+  gFileRowBytes = FileRowBytes();
+  gRowBuffer = gFileRowBytes ? static_cast<uint8_t*>(DosNearAlloc(gFileRowBytes)) : nullptr;
+  if (!gRowBuffer) {
+    DosPrintf("No room for working memory");
+    std::fclose(file);
+    return 1;
+  }
+  std::memset(gRowBuffer, 0, gFileRowBytes);  // a row the file lacks converts as zeros
+  gShowRows = static_cast<int16_t>(gBmpInfoHeader.biHeight > ScreenRows - 1 ? ScreenRows : gBmpInfoHeader.biHeight);
+  gShowCols = static_cast<int16_t>(gBmpInfoHeader.biWidth > ScreenWidth - 1 ? ScreenWidth : gBmpInfoHeader.biWidth);
+  gBuffered = 0;
+  if (!Convert(file)) {
+    DosNearFree(gRowBuffer);
+    std::fclose(file);
+    return 1;
+  }
+  uint16_t endKey = Present();
+  if (gOptSaveMgg) SaveToMgg(path);
+  if (gPicture) {
+    DosFarFree(gPicture);
+    gPicture = nullptr;
+  }
+  DosNearFree(gRowBuffer);
+  gRowBuffer = nullptr;
+  std::fclose(file);
+  return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;
+}

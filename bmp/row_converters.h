@@ -1,0 +1,25 @@
+// Row converters: one per bit depth, each writing the top-left 640 x 240 of
+// a picture into screen memory and then filling the tall picture buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Converts the first gShowCols pixels of a file row into ceil(gShowCols / 4)
+// screen bytes at dst, dithered as row ditherRow.
+using RowConverter = void (*)(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+
+void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+void ConvertRow2(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+void ConvertRow4(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
+
+void ConvertBmp1(FILE* file);
+void ConvertBmp2(FILE* file);
+void ConvertBmp4(FILE* file);
+void ConvertBmp8(FILE* file);
+void ConvertBmp24(FILE* file);
+
+// The grey level of each palette entry of a 4- or 8-bit picture.
+extern uint8_t gPaletteGrey[256];

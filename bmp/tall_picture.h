@@ -1,0 +1,16 @@
+// The tall picture buffer: the top of a picture taller than the screen, as
+// many converted rows as fit in 64 KB, for zuri scrolling.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "bmp/row_converters.h"
+
+extern uint8_t* gPicture;
+extern uint16_t gPictureRowBytes;
+extern uint16_t gBuffered;
+
+// The last phase of every row converter, with the picture's row conversion.
+void BufferTallPicture(FILE* file, RowConverter convertRow);
+void CopyScreenToPicture(uint16_t rowBytes);

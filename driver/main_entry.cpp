@@ -1,0 +1,24 @@
+#include "driver/main_entry.h"
+
+#include "driver/options.h"
+#include "driver/view_files.h"
+#include "platform/platform.h"
+#include "power/battery_ui.h"
+#include "power/machine_check.h"
+
+int PexloMain(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 0;
+  }
+  uint16_t uiMode = 0;
+  const char* picture = ReadOptions(argc, argv, &uiMode);
+  mbStartMgBattUI(uiMode, 0);
+  if (gMachineKind == 2 || gMachineKind == 3) {
+    ViewFiles(picture);
+    mbEndMgBattUI();
+    return 0;
+  }
+  DosPrintf("%s works only under the NEC MobileGear DOS environment.\n", argv[0]);
+  return 0;
+}

@@ -1,0 +1,50 @@
+#include "host/codepage.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+
+#include "machine/codepage.h"
+
+namespace host {
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+std::string Cp932ToUtf8Lossy(std::string_view text) {
+  if (std::optional<std::string> whole = machine::Cp932ToUtf8(text)) return *whole;
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = machine::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    std::optional<std::string> one = machine::Cp932ToUtf8(text.substr(i, n));
+    out += one ? *one : "?";
+    i += n;
+  }
+  return out;
+}
+
+void ConsoleOutput::operator()(std::string_view bytes) {
+  if (!toUtf8_) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    return;
+  }
+  std::string text = pending_ + std::string(bytes);
+  pending_.clear();
+  // Keep a lead byte at the very end for the next write.
+  size_t i = 0;
+  while (i < text.size()) i += machine::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  if (i > text.size()) {
+    pending_ = text.substr(text.size() - 1);
+    text.pop_back();
+  }
+  std::string out = Cp932ToUtf8Lossy(text);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// The console and the command line in the host's locale: code page 932
+// becomes UTF-8 on the way out, UTF-8 becomes code page 932 on the way in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+bool LocaleIsUtf8();
+
+// Writes the program's console bytes to standard output, converted when asked.
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(bool toUtf8) : toUtf8_(toUtf8) {}
+  void operator()(std::string_view bytes);
+
+ private:
+  bool toUtf8_;
+  std::string pending_;  // a lead byte whose second byte has not come yet
+};
+
+// Code page 932 text as UTF-8, a character that has no counterpart as "?".
+std::string Cp932ToUtf8Lossy(std::string_view text);
+
+}  // namespace host

@@ -1,0 +1,199 @@
+#include "host/host_options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "host/key_names.h"
+
+namespace host {
+
+namespace {
+
+using machine::MachineKind;
+
+std::optional<unsigned> Number(const std::string& text, unsigned low, unsigned high) {
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+template <typename T>
+bool Choose(const std::string& value, const std::map<std::string, T>& choices, T& out) {
+  auto found = choices.find(value);
+  if (found == choices.end()) return false;
+  out = found->second;
+  return true;
+}
+
+bool ParseBattery(const std::string& value, std::optional<uint16_t>& out) {
+  if (value == "none") {
+    out.reset();
+    return true;
+  }
+  size_t dot = value.find('.');
+  if (dot == std::string::npos) return false;
+  auto major = Number(value.substr(0, dot), 0, 255);
+  auto minor = Number(value.substr(dot + 1), 0, 255);
+  if (!major || !minor) return false;
+  out = static_cast<uint16_t>(*major << 8 | *minor);
+  return true;
+}
+
+bool ParseFault(const std::string& value, machine::Faults& faults) {
+  if (value == "farmem") {
+    faults.farMemory = true;
+    return true;
+  }
+  size_t colon = value.find(':');
+  if (colon == std::string::npos) return false;
+  std::map<std::string, std::set<unsigned>*> lists = {{"getinfo", &faults.getInfo},
+                                                     {"setspeed", &faults.setSpeed},
+                                                     {"setindicator", &faults.setIndicator},
+                                                     {"write", &faults.write}};
+  auto list = lists.find(value.substr(0, colon));
+  auto n = Number(value.substr(colon + 1), 1, 1000000000);
+  if (list == lists.end() || !n) return false;
+  list->second->insert(*n);
+  return true;
+}
+
+bool NotEmpty(const std::string& value, std::string& out) {
+  out = value;
+  return !value.empty();
+}
+
+// Applies one "--name=value" option; false when the value is bad.
+using Setter = std::function<bool(const std::string&, HostOptions&)>;
+
+const std::map<std::string, Setter>& Setters() {
+  static const std::map<std::string, Setter> setters = {
+      {"display", [](const std::string& v, HostOptions& o) {
+         return Choose<Display>(v, {{"auto", Display::Auto}, {"none", Display::None}}, o.display);
+       }},
+      {"scale", [](const std::string& v, HostOptions& o) {
+         auto n = Number(v, 1, 8);
+         if (n) o.scale = static_cast<int>(*n);
+         return n.has_value();
+       }},
+      {"machine", [](const std::string& v, HostOptions& o) {
+         return Choose<MachineKind>(v,
+                                    {{"mobilegear", MachineKind::MobileGear},
+                                     {"mobilegear-rom", MachineKind::MobileGearRom},
+                                     {"pc", MachineKind::Pc},
+                                     {"no-video-bios", MachineKind::NoVideoBios}},
+                                    o.kind);
+       }},
+      {"battery-service", [](const std::string& v, HostOptions& o) { return ParseBattery(v, o.batteryVersion); }},
+      {"power", [](const std::string& v, HostOptions& o) {
+         return Choose<PowerChoice>(
+             v, {{"battery", PowerChoice::Battery}, {"external", PowerChoice::External}, {"host", PowerChoice::Host}},
+             o.power);
+       }},
+      {"fault", [](const std::string& v, HostOptions& o) { return ParseFault(v, o.faults); }},
+      {"trace", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.trace); }},
+      {"keys", [](const std::string& v, HostOptions& o) {
+         std::string bad;
+         auto keys = ParseKeyList(v, bad);
+         if (keys) o.keys = std::move(*keys);
+         return keys.has_value();
+       }},
+      {"snapshot", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.snapshot); }},
+      {"frames", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.frames); }},
+      {"codepage", [](const std::string& v, HostOptions& o) {
+         return Choose<CodePage>(v, {{"auto", CodePage::Auto}, {"raw", CodePage::Raw}}, o.codepage);
+       }},
+      {"drive-c", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.driveC); }},
+      {"screen-init", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenInit); }},
+      {"screen-dump", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenDump); }},
+  };
+  return setters;
+}
+
+// One host option; returns an error line, or an empty string.
+std::string ApplyHostOption(const std::string& arg, HostOptions& options) {
+  if (arg == "--help" || arg == "--version") {
+    (arg == "--help" ? options.help : options.version) = true;
+    return "";
+  }
+  size_t equals = arg.find('=');
+  std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  auto setter = Setters().find(name);
+  if (setter == Setters().end()) return "pexlo: unknown option " + arg;
+  if (equals == std::string::npos) return "pexlo: option --" + name + " needs a value";
+  std::string value = arg.substr(equals + 1);
+  if (!setter->second(value, options)) return "pexlo: bad value for --" + name + ": " + value;
+  return "";
+}
+
+}  // namespace
+
+ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  HostOptions& options = parsed.options;
+  options.programArgs.push_back(args.empty() ? "pexlo" : args[0]);
+  bool hostDone = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!hostDone && arg == "--") {
+      hostDone = true;
+    } else if (!hostDone && arg.rfind("--", 0) == 0) {
+      parsed.error = ApplyHostOption(arg, options);
+      if (!parsed.error.empty()) return parsed;
+    } else {
+      if (arg.empty() || arg[0] != '-') hostDone = true;  // the picture argument
+      options.programArgs.push_back(arg);
+    }
+  }
+  return parsed;
+}
+
+std::string HostHelpText() {
+  return R"(usage: pexlo [HOST OPTIONS] [PROGRAM OPTIONS] [PICTURE]
+
+Shows BMP and MGG pictures as the handheld's 640 x 240 screen of four greys
+shows them, on an emulated handheld.
+
+Program options (each an argument of its own, before the picture):
+  -k   wait for a key after each picture; Esc there ends the run
+  -z   do not buffer or scroll pictures taller than the screen
+  -r   leave the last picture on the screen at the end
+  -w   repeat a picture smaller than the screen across it (wallpaper)
+  -s   save the screen after each BMP picture as an MGG file beside it
+  -b   on battery, work at the faster CPU speed
+  -d   print diagnostics
+PICTURE may hold the DOS wildcards * and ?; without an extension, .bmp.
+
+Host options (before the picture; a lone -- ends them):
+  --help                 this text
+  --version              the host's version
+  --display=auto|none    where the screen is shown (none: nowhere)
+  --scale=N              window scale, 1 to 8 (default 2)
+  --machine=mobilegear|mobilegear-rom|pc|no-video-bios
+                         the machine emulated (default mobilegear)
+  --battery-service=none|MAJOR.MINOR
+                         the resident battery service's version (default 1.1)
+  --power=battery|external|host
+                         the power source (default host: the host's mains adapter)
+  --fault=getinfo:N|setspeed:N|setindicator:N|write:N|farmem
+                         make the N-th call of a service function (or the N-th
+                         write of an MGG save) fail, or every far allocation;
+                         repeatable
+  --trace=FILE           append one line per machine event to FILE
+  --keys=LIST            keys typed, comma-separated; a+b typed together
+                         (up down left right esc space enter tab backspace
+                         a-z 0-9 0xNNNN); once used up, every wait gets Esc
+                         unless a keyboard is live
+  --snapshot=FILE.png    the shown screen at the end of the run, as a PNG
+  --frames=DIR           the shown screen at every key wait, DIR/frame-0001.png ...
+  --codepage=auto|raw    auto: UTF-8 text and names in a UTF-8 locale;
+                         raw: code page 932 bytes unchanged
+  --drive-c=DIR          the folder behind drive C: (default: the current one)
+  --screen-init=FILE     65,536 bytes loaded into screen memory before the run
+  --screen-dump=FILE     the whole screen memory written out after the run
+)";
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// The host's own command line: options beginning with "--" that stand before
+// the picture argument, taken out before the program reads its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/machine_config.h"
+
+namespace host {
+
+enum class Display { Auto, None, Window, Terminal };
+enum class PowerChoice { Battery, External, Host };
+enum class CodePage { Auto, Raw };
+
+struct HostOptions {
+  bool help = false;
+  bool version = false;
+  Display display = Display::Auto;
+  int scale = 2;
+  machine::MachineKind kind = machine::MachineKind::MobileGear;
+  std::optional<uint16_t> batteryVersion = 0x0101;
+  PowerChoice power = PowerChoice::Host;
+  machine::Faults faults;
+  std::string trace;
+  std::vector<std::vector<uint16_t>> keys;
+  std::string snapshot;
+  std::string frames;
+  CodePage codepage = CodePage::Auto;
+  std::string driveC = ".";
+  std::string screenInit;
+  std::string screenDump;
+  std::vector<std::string> programArgs;  // argument 0 and the program's own arguments
+};
+
+struct ParsedCommandLine {
+  HostOptions options;
+  std::string error;  // one line naming the bad option; empty when all is well
+};
+
+ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args);
+
+// The host options and the program's options, for --help.
+std::string HostHelpText();
+
+}  // namespace host

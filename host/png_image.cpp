@@ -1,0 +1,77 @@
+#include "host/png_image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace host {
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 240;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// PNG rows of 2-bit samples hold the leftmost pixel in the high bits; a
+// sample is 3 - value so that 0 shows white.
+std::vector<uint8_t> PngRows(const machine::ScreenBytes& screen) {
+  std::vector<uint8_t> rows(Height * Width / 4);
+  for (int y = 0; y < Height; ++y) {
+    for (int b = 0; b < Width / 4; ++b) {
+      uint8_t in = screen[256 * y + b], out = 0;
+      for (int p = 0; p < 4; ++p) out |= static_cast<uint8_t>((3 - ((in >> (2 * p)) & 3)) << (6 - 2 * p));
+      rows[y * Width / 4 + b] = out;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const std::string& path, const machine::ScreenBytes& screen, std::string& reason) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    reason = "cannot create " + path;
+    return false;
+  }
+  std::vector<uint8_t> rows = PngRows(screen);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    reason = "cannot write " + path;
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, Width, Height, 2, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < Height; ++y) png_write_row(png, rows.data() + y * Width / 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) {
+    reason = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+std::optional<ScreenPicture> ReadScreenPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) return std::nullopt;
+  ScreenPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  picture.values.reserve(grey.size());
+  for (uint8_t g : grey) picture.values.push_back(static_cast<uint8_t>(3 - (g + 42) / 85));
+  return picture;
+}
+
+}  // namespace host

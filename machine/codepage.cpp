@@ -1,0 +1,68 @@
+#include "machine/codepage.h"
+
+#include <iconv.h>
+
+namespace machine {
+
+namespace {
+
+// One conversion direction, opened once and reset before each use.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  std::optional<std::string> operator()(std::string_view text) const {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    if (iconv(cd_, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    if (iconv(cd_, nullptr, nullptr, &dst, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
+
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::optional<std::string> Cp932ToUtf8(std::string_view text) {
+  static const Converter convert("UTF-8", "CP932");
+  return convert(text);
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view text) {
+  static const Converter convert("CP932", "UTF-8");
+  return convert(text);
+}
+
+std::string Utf8ToCp932Lossy(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = Utf8Length(static_cast<unsigned char>(text[i]));
+    std::optional<std::string> one = Utf8ToCp932(text.substr(i, n));
+    out += one ? *one : "_";
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace machine

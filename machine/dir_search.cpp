@@ -1,0 +1,112 @@
+#include "machine/dir_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "machine/codepage.h"
+#include "machine/dos_names.h"
+#include "machine/far_memory.h"
+#include "machine/wildcard.h"
+
+namespace machine {
+
+namespace {
+
+constexpr size_t MaxOpenSearches = 16;
+constexpr uint8_t Signature[2] = {'P', 'X'};
+
+// Where the name part of a pattern begins: after its last "\", "/" or drive colon.
+size_t NameStart(const std::string& pattern) {
+  size_t start = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    auto c = static_cast<unsigned char>(pattern[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
+      start = i + 1;
+    }
+  }
+  return start;
+}
+
+std::string AsciiUpper(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool HandOutOrder(const DosEntry& a, const DosEntry& b) {
+  std::string ka = AsciiUpper(a.dosName), kb = AsciiUpper(b.dosName);
+  if (ka != kb) return ka < kb;
+  return a.dosName < b.dosName;
+}
+
+void PutFileFacts(uint8_t* record, const DosEntry& entry) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(entry.hostPath, ec);
+  uint32_t bytes = ec || size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
+  record[21] = 0x20;  // archive
+  StoreWord(record + 22, 0);
+  StoreWord(record + 24, 0x21);  // 1 January 1980
+  StoreWord(record + 26, static_cast<uint16_t>(bytes));
+  StoreWord(record + 28, static_cast<uint16_t>(bytes >> 16));
+}
+
+}  // namespace
+
+std::vector<DosEntry> DirSearch::matches(const std::string& pattern, uint16_t& error) const {
+  size_t start = NameStart(pattern);
+  std::optional<std::filesystem::path> folder = files_.folder(pattern.substr(0, start));
+  std::vector<DosEntry> found;
+  if (!folder) {
+    error = PathNotFound;
+    return found;
+  }
+  std::string name = pattern.substr(start);
+  for (DosEntry& entry : files_.list(*folder))
+    if (entry.regular && MatchDosPattern(name, entry.dosName)) found.push_back(std::move(entry));
+  std::sort(found.begin(), found.end(), HandOutOrder);
+  error = found.empty() ? NoMoreFiles : 0;
+  return found;
+}
+
+uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
+  uint16_t error = 0;
+  std::vector<DosEntry> found = matches(pattern, error);
+  trace_.format("find first %s attr=%u found=%zu", pattern.c_str(), attr, found.size());
+  std::memset(record, 0, RecordSize);
+  if (error) return error;
+  if (searches_.size() >= MaxOpenSearches) searches_.erase(searches_.begin());
+  uint32_t id = ++lastId_;
+  searches_[id] = Search{std::move(found), 0};
+  std::memcpy(record, Signature, 2);
+  std::memcpy(record + 2, &id, sizeof id);
+  return handOut(id, record);
+}
+
+uint16_t DirSearch::findNext(uint8_t* record) {
+  uint32_t id = 0;
+  if (std::memcmp(record, Signature, 2) != 0) return NoMoreFiles;
+  std::memcpy(&id, record + 2, sizeof id);
+  return handOut(id, record);
+}
+
+uint16_t DirSearch::handOut(uint32_t id, uint8_t* record) {
+  auto it = searches_.find(id);
+  if (it == searches_.end()) return NoMoreFiles;
+  Search& search = it->second;
+  if (search.next >= search.found.size()) {
+    searches_.erase(it);
+    return NoMoreFiles;
+  }
+  const DosEntry& entry = search.found[search.next++];
+  PutFileFacts(record, entry);
+  std::memset(record + NameOffset, 0, RecordSize - NameOffset);
+  std::memcpy(record + NameOffset, entry.dosName.data(), std::min<size_t>(entry.dosName.size(), 12));
+  return 0;
+}
+
+}  // namespace machine

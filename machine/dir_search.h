@@ -1,0 +1,44 @@
+// DOS's find first and find next over host folders. The names are collected
+// when a search starts, in ascending order with ASCII letters folded, and
+// handed out one by one into the 43-byte search record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/dos_files.h"
+#include "machine/trace.h"
+
+namespace machine {
+
+class DirSearch {
+ public:
+  static constexpr size_t RecordSize = 43;
+  static constexpr size_t NameOffset = 30;
+  static constexpr uint16_t NoMoreFiles = 0x12;
+  static constexpr uint16_t PathNotFound = 0x03;
+
+  DirSearch(const DosFiles& files, const Trace& trace) : files_(files), trace_(trace) {}
+
+  uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
+  uint16_t findNext(uint8_t* record);
+
+  // The matching ordinary files of a pattern, in the order handed out.
+  std::vector<DosEntry> matches(const std::string& pattern, uint16_t& error) const;
+
+ private:
+  struct Search {
+    std::vector<DosEntry> found;
+    size_t next = 0;
+  };
+  uint16_t handOut(uint32_t id, uint8_t* record);
+
+  const DosFiles& files_;
+  const Trace& trace_;
+  std::map<uint32_t, Search> searches_;
+  uint32_t lastId_ = 0;
+};
+
+}  // namespace machine

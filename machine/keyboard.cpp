@@ -1,0 +1,55 @@
+#include "machine/keyboard.h"
+
+namespace machine {
+
+void Keyboard::setScript(std::vector<KeyGroup> groups) {
+  script_.assign(groups.begin(), groups.end());
+}
+
+bool Keyboard::type(uint16_t key) {
+  if (buffer_.size() >= Capacity) return false;
+  buffer_.push_back(key);
+  return true;
+}
+
+bool Keyboard::peek(uint16_t& key) const {
+  if (buffer_.empty()) return false;
+  key = buffer_.front();
+  return true;
+}
+
+uint16_t Keyboard::read() {
+  while (buffer_.empty()) idle();
+  uint16_t key = buffer_.front();
+  buffer_.pop_front();
+  inWait_ = false;
+  trace_.line("key " + Hex4(key).substr(0, 4));
+  return key;
+}
+
+void Keyboard::idle() {
+  if (!buffer_.empty()) return;
+  if (!inWait_) {
+    inWait_ = true;
+    trace_.line("wait");
+    if (waitHook_) waitHook_();
+  }
+  feed();
+}
+
+// Supplies keys to a waiting program: the script first, then the person,
+// then Esc, so that a run without a keyboard always ends.
+void Keyboard::feed() {
+  if (!script_.empty()) {
+    for (uint16_t key : script_.front()) type(key);
+    script_.pop_front();
+    return;
+  }
+  if (live_ && !live_->closed()) {
+    live_->waitForKeys(*this, std::chrono::milliseconds(20));
+    return;
+  }
+  type(KeyEsc);
+}
+
+}  // namespace machine

@@ -1,0 +1,49 @@
+#include "machine/wildcard.h"
+
+#include <string>
+
+#include "machine/dos_names.h"
+
+namespace machine {
+
+namespace {
+
+// Appends one field in its fixed-width form: "*" becomes "?" up to the
+// width, the rest is padded with blanks, bytes past the width are dropped.
+void AppendField(std::string& out, std::string_view field, size_t width) {
+  size_t start = out.size();
+  for (size_t i = 0; i < field.size() && out.size() - start < width; ++i) {
+    if (field[i] == '*') {
+      out.append(width - (out.size() - start), '?');
+      break;
+    }
+    out += field[i];
+  }
+  out.append(width - (out.size() - start), ' ');
+}
+
+// The 11-byte form of a name as DOS compares it.
+std::string FixedForm(std::string_view name) {
+  std::string folded = FoldDosName(name);
+  std::string_view view(folded);
+  size_t dot = view.find('.');
+  std::string out;
+  AppendField(out, view.substr(0, dot), 8);
+  AppendField(out, dot == std::string_view::npos ? std::string_view() : view.substr(dot + 1), 3);
+  return out;
+}
+
+}  // namespace
+
+bool MatchDosPattern(std::string_view pattern, std::string_view name) {
+  size_t dot = pattern.find('.');
+  if (dot != std::string_view::npos && pattern.find('.', dot + 1) != std::string_view::npos)
+    return false;
+  std::string p = FixedForm(pattern);
+  std::string n = FixedForm(name);
+  for (size_t i = 0; i < p.size(); ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+}  // namespace machine

@@ -1,0 +1,94 @@
+#include "mgg/mgg.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "driver/options.h"
+#include "driver/split_path.h"
+#include "platform/platform.h"
+#include "power/keyboard.h"
+#include "screen/screen_memory.h"
+
+namespace {
+
+enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, OutSize = 80, TempTries = 1000 };
+
+// Creates a new file in dir under a name no file has, never following an
+// existing one; its name is left in temp.
+FILE* CreateTemp(const char* dir, char* temp) {
+  for (unsigned n = 0; n < TempTries; ++n) {
+    char name[NameSize];
+    std::snprintf(name, sizeof name, "PXLO%04u.$$$", n);
+    if (!JoinPath(temp, OutSize, dir, name, "")) return nullptr;
+    errno = 0;
+    if (FILE* file = DosOpen(temp, "wbx")) return file;
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+bool WriteScreen(FILE* file) {
+  const uint8_t header[4] = {MggMark & 0xFF, MggMark >> 8, MggRows & 0xFF, MggRows >> 8};
+  if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return false;
+  for (int r = 0; r < MggRows; ++r)
+    if (std::fwrite(ScreenRow(r), 1, ScreenRowStride, file) != ScreenRowStride) return false;
+  return true;
+}
+
+}  // namespace
+
+void SaveToMgg(const char* pictureName) {
+  char dir[DirSize], file[NameSize], base[BaseSize], ext[ExtSize], out[OutSize], temp[OutSize];
+  if (!SplitPath(pictureName, dir, DirSize, file, NameSize) || !SplitExt(file, base, BaseSize, ext, ExtSize) ||
+      !JoinPath(out, OutSize, dir, base, ".MGG")) {
+    DosPrintf("File Save Fail: %s\n", pictureName);
+    return;
+  }
+  if (gDebug) DosPrintf("Save To MGG file mode\ninfile=%s\nOutFile = %s\n", pictureName, out);
+  FILE* output = CreateTemp(dir, temp);
+  if (!output) {
+    DosPrintf("File Save Fail: %s\n", out);
+    return;
+  }
+  // The old file is replaced only by a complete new one.
+  bool written = WriteScreen(output);
+  bool closed = std::fclose(output) == 0;
+  if (!written || !closed) {
+    DosRemove(temp);
+    DosPrintf("SaveToMgg() : file wirte error\n");
+    return;
+  }
+  if (DosRename(temp, out) != 0) {
+    DosRemove(temp);
+    DosPrintf("File Save Fail: %s\n", out);
+  }
+}
+
+int ShowMgg(const char* name) {
+  FILE* file = DosOpen(name, "rb");
+  if (!file) {
+    DosPrintf("%s can't open\n", name);
+    mbGetKey();
+    return 1;
+  }
+  uint8_t header[4];
+  size_t got = std::fread(header, 1, sizeof header, file);
+  uint16_t mark = got == sizeof header ? static_cast<uint16_t>(header[0] | header[1] << 8) : 0;
+  if (mark != MggMark) {
+    DosPrintf("%s isn't MGG format\n", name);
+    std::fclose(file);
+    mbGetKey();
+    return 1;
+  }
+  unsigned rows = static_cast<unsigned>(header[2] | header[3] << 8);
+  // Rows past 240 go on into the hidden rows and stop at the end of the memory;
+  // bytes the file lacks read as the end-of-file value's low byte, FFh.
+  for (unsigned r = 0; r < rows && r < ScreenMemorySize / ScreenRowStride; ++r) {
+    uint8_t row[ScreenRowStride];
+    size_t have = std::fread(row, 1, sizeof row, file);
+    uint8_t* screen = ScreenRow(static_cast<int>(r));
+    for (int i = 0; i < ScreenRowBytes; ++i) screen[i] = static_cast<size_t>(i) < have ? row[i] : 0xFF;
+  }
+  std::fclose(file);
+  return 1;
+}

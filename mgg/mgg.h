@@ -1,0 +1,17 @@
+// MGG picture files: a 4-byte header (the mark 256 and the row count) and
+// that many whole rows of screen memory.
+#pragma once
+
+#include <cstdint>
+
+enum { MggMark = 256, MggRows = 240 };
+
+struct MggHeader {
+  uint16_t mark;
+  uint16_t rows;
+};
+
+// Writes the screen next to the picture as BASE.MGG, replacing the file whole.
+void SaveToMgg(const char* pictureName);
+// Copies an MGG file's rows onto the screen; always 1.
+int ShowMgg(const char* name);

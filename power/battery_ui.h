@@ -1,0 +1,18 @@
+// The start and end of the battery UI: the screen saved, cleared and put
+// back, and the power information found at the start handed back at the end.
+#pragma once
+
+#include <cstdint>
+
+#include "power/mgbatt.h"
+
+extern uint16_t gUiMode;
+extern uint8_t* gSavedScreen;
+extern MgBattInfo gStartInfo;
+extern MgBattInfo gInfo;
+
+void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators);
+void mbEndMgBattUI();
+void mbSaveScreen();
+void mbRestoreScreen();
+void mbClearScreen();

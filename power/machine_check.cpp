@@ -1,0 +1,33 @@
+#include "power/machine_check.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+uint16_t gMachineKind;
+
+namespace {
+
+bool MarkerOpens(const char* name) {
+  FILE* file = DosOpen(name, "r");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+void mbCheckMachine() {
+  DosRegs regs = DosProgramRegs();
+  regs.ax = 0x0F00;
+  Int86(0x10, regs);
+  if ((regs.ax >> 8) == 0x0F) {
+    gMachineKind = 0;
+  } else if (MarkerOpens("c:\\system\\unikbrom.rev")) {
+    gMachineKind = 2;
+  } else if (MarkerOpens("c:\\unikbrom.rev")) {
+    gMachineKind = 3;
+  } else {
+    gMachineKind = 1;
+  }
+}
