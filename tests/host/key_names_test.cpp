@@ -1,0 +1,54 @@
+#include "host/key_names.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_options.h"
+
+namespace {
+
+TEST(KeyNames, AsAPcKeyboardDeliversThem) {
+  struct Row {
+    const char* name;
+    uint16_t key;
+  } rows[] = {{"up", 0x48E0}, {"down", 0x50E0}, {"esc", 0x011B}, {"space", 0x3920}, {"enter", 0x1C0D},
+              {"a", 0x1E61},  {"z", 0x2C7A},    {"1", 0x0231},   {"0", 0x0B30},     {"0x4800", 0x4800}};
+  for (const Row& row : rows) EXPECT_EQ(host::KeyByName(row.name), row.key) << row.name;
+  for (const char* bad : {"", "UP", "0x48", "0x48000", "ctrl", "0xZZZZ"}) EXPECT_FALSE(host::KeyByName(bad)) << bad;
+}
+
+TEST(KeyNames, ListsAndGroups) {
+  std::string bad;
+  auto keys = host::ParseKeyList("down,down+down,esc", bad);
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(*keys, (std::vector<std::vector<uint16_t>>{{0x50E0}, {0x50E0, 0x50E0}, {0x011B}}));
+  EXPECT_FALSE(host::ParseKeyList("down,,esc", bad));
+  EXPECT_FALSE(host::ParseKeyList("down,spaec", bad));
+  EXPECT_EQ(bad, "spaec");
+}
+
+TEST(HostOptions, AreTakenOutBeforeThePicture) {
+  auto parsed = host::ParseHostCommandLine({"pexlo", "--machine=pc", "-k", "--power=battery", "a.bmp", "--trace=x"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.kind, machine::MachineKind::Pc);
+  EXPECT_EQ(parsed.options.power, host::PowerChoice::Battery);
+  EXPECT_EQ(parsed.options.programArgs, (std::vector<std::string>{"pexlo", "-k", "a.bmp", "--trace=x"}));
+  auto ended = host::ParseHostCommandLine({"pexlo", "--", "--machine=pc"});
+  EXPECT_EQ(ended.options.programArgs, (std::vector<std::string>{"pexlo", "--machine=pc"}));
+  EXPECT_EQ(host::ParseHostCommandLine({"pexlo", "--battery-service=1.2"}).options.batteryVersion, 0x0102);
+  EXPECT_FALSE(host::ParseHostCommandLine({"pexlo", "--battery-service=none"}).options.batteryVersion);
+}
+
+TEST(HostOptions, BadOnesAreNamed) {
+  struct Row {
+    const char* arg;
+    const char* error;
+  } rows[] = {{"--bogus", "pexlo: unknown option --bogus"},
+              {"--machine=amiga", "pexlo: bad value for --machine: amiga"},
+              {"--battery-service=1", "pexlo: bad value for --battery-service: 1"},
+              {"--fault=getinfo:0", "pexlo: bad value for --fault: getinfo:0"},
+              {"--keys=up,bogus", "pexlo: bad value for --keys: up,bogus"},
+              {"--trace", "pexlo: option --trace needs a value"}};
+  for (const Row& row : rows) EXPECT_EQ(host::ParseHostCommandLine({"pexlo", row.arg}).error, row.error);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "machine/machine.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+using machine::DirSearch;
+using machine::Machine;
+using machine::MachineConfig;
+using machine::MachineKind;
+using testing_support::TempDrive;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  Machine& handheld(MachineKind kind = MachineKind::MobileGear, bool utf8 = false) {
+    MachineConfig config;
+    config.kind = kind;
+    config.driveC = drive.path();
+    config.utf8HostNames = utf8;
+    machine_ = std::make_unique<Machine>(config);
+    return *machine_;
+  }
+  bool opens(const std::string& name, const char* mode = "rb") {
+    FILE* file = machine_->files().open(name, mode);
+    if (file) std::fclose(file);
+    return file != nullptr;
+  }
+  std::vector<std::string> found(const std::string& pattern) {
+    std::vector<std::string> names;
+    uint8_t record[DirSearch::RecordSize];
+    for (uint16_t e = machine_->search().findFirst(pattern, 0, record); e == 0; e = machine_->search().findNext(record))
+      names.emplace_back(reinterpret_cast<char*>(record + DirSearch::NameOffset));
+    return names;
+  }
+
+  TempDrive drive;
+  std::unique_ptr<Machine> machine_;
+};
+
+TEST_F(DosFilesTest, MapsDriveCFoldersAndLetterCase) {
+  drive.write("Pics/Cat.bmp", {1});
+  handheld();
+  EXPECT_TRUE(opens("c:\\pics\\CAT.BMP"));
+  EXPECT_TRUE(opens("C:/PICS/cat.bmp"));
+  EXPECT_TRUE(opens("pics\\cat.bmp"));
+  EXPECT_TRUE(opens("c:pics/./cat.bmp"));
+  EXPECT_FALSE(opens("a:\\pics\\cat.bmp"));
+  EXPECT_FALSE(opens("d:cat.bmp"));
+  EXPECT_FALSE(opens("c:\\pics"));  // a folder never opens as a file
+  EXPECT_FALSE(opens("c:\\..\\cat.bmp"));  // nothing above the drive's root
+}
+
+TEST_F(DosFilesTest, MarkerFilesFollowTheMachineKind) {
+  drive.write("unikbrom.rev", {});  // the folder's own files do not count
+  struct Row {
+    MachineKind kind;
+    bool system, root;
+  } rows[] = {{MachineKind::MobileGear, true, false},
+              {MachineKind::MobileGearRom, false, true},
+              {MachineKind::Pc, false, false}};
+  for (const Row& row : rows) {
+    handheld(row.kind);
+    EXPECT_EQ(opens("c:\\system\\unikbrom.rev", "r"), row.system);
+    EXPECT_EQ(opens("c:\\unikbrom.rev", "r"), row.root);
+  }
+}
+
+TEST_F(DosFilesTest, SearchHandsOutOrdinaryFilesInOrder) {
+  for (const char* name : {"b.bmp", "A.BMP", "c.BMP", "a.mgg", ".hidden.bmp"}) drive.write(name, {1});
+  std::filesystem::create_directory(drive.path() / "dir.bmp");
+  mkfifo((drive.path() / "fifo.bmp").c_str(), 0600);
+  handheld();
+  EXPECT_EQ(found("*.bmp"), (std::vector<std::string>{"A.BMP", "b.bmp", "c.BMP"}));
+  EXPECT_EQ(found("c:\\*.*"), (std::vector<std::string>{"A.BMP", "a.mgg", "b.bmp", "c.BMP"}));
+  EXPECT_TRUE(found("nothere\\*.bmp").empty());
+  EXPECT_FALSE(opens("fifo.bmp"));
+}
+
+TEST_F(DosFilesTest, NamesAreCollectedWhenTheSearchStarts) {
+  drive.write("A.BMP", {1});
+  drive.write("B.BMP", {1});
+  handheld();
+  uint8_t record[DirSearch::RecordSize];
+  ASSERT_EQ(machine_->search().findFirst("*.*", 0, record), 0);
+  drive.write("A.MGG", {1});
+  ASSERT_EQ(machine_->search().findNext(record), 0);
+  EXPECT_STREQ(reinterpret_cast<char*>(record + DirSearch::NameOffset), "B.BMP");
+  EXPECT_NE(machine_->search().findNext(record), 0);
+}
+
+TEST_F(DosFilesTest, LongHostNamesGoByStableAliases) {
+  drive.write("holiday picture.bmp", {1});
+  drive.write("holiday photo.bmp", {2});
+  drive.write("HOLIDA~1.BMP", {3});  // a real 8.3 name keeps its own
+  handheld();
+  EXPECT_EQ(found("*.bmp"), (std::vector<std::string>{"HOLIDA~1.BMP", "HOLIDA~2.BMP", "HOLIDA~3.BMP"}));
+  FILE* file = machine_->files().open("holida~3.bmp", "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fgetc(file), 1);  // "holiday picture.bmp" sorts after "holiday photo.bmp"
+  std::fclose(file);
+}
+
+TEST_F(DosFilesTest, Utf8HostNamesAppearInCodePage932) {
+  drive.write("\xE8\xA1\xA8.bmp", {1});          // 表.bmp
+  drive.write("\xF0\x9F\x98\x80.bmp", {2});      // an emoji: no code page 932 form
+  handheld(MachineKind::MobileGear, true);
+  EXPECT_EQ(found("*.bmp"), (std::vector<std::string>{"_~1.BMP", "\x95\\.bmp"}));
+  EXPECT_TRUE(opens("\x95\\.bmp"));
+  EXPECT_TRUE(opens("_~1.bmp"));
+}
+
+}  // namespace
