@@ -68,10 +68,11 @@ machine::MachineConfig ConfigOf(const HostOptions& options, bool utf8) {
 
 void LoadScreen(const std::string& path, machine::ScreenBytes& screen) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() || bytes.size() != screen.size())
+  std::vector<char> bytes(screen.size() + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(screen.size()))
     throw UsageError("pexlo: --screen-init needs a file of 65536 bytes: " + path);
-  std::copy(bytes.begin(), bytes.end(), screen.begin());
+  std::copy_n(bytes.begin(), screen.size(), screen.begin());
 }
 
 void DumpScreen(const std::string& path, const machine::ScreenBytes& screen) {

@@ -96,4 +96,10 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
   return result;
 }
 
+RunResult RunPexloOn(const std::vector<uint8_t>& screen, const TempDrive& drive, const std::vector<std::string>& args) {
+  RunSetup setup;
+  setup.screenInit = screen;
+  return RunPexlo(drive, args, setup);
+}
+
 }  // namespace testing_support

@@ -32,6 +32,8 @@ struct RunSetup {
 // Host options, program options and the picture, as on the command line;
 // --display=none, --drive-c, --trace and --screen-dump are added.
 RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args, const RunSetup& setup = {});
+// The same, over a given screen memory.
+RunResult RunPexloOn(const std::vector<uint8_t>& screen, const TempDrive& drive, const std::vector<std::string>& args);
 
 // A screen memory whose every byte differs from its neighbours, to show
 // which bytes a run leaves alone.

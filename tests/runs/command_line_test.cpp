@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/pictures.h"
+#include "tests/support/run_pexlo.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char* const Usage =
+    "pexlo ver 1.2 1998.1.8 by quelm\n"
+    "usage:PEXLO -[k||z|r|w|s] <bmp file name>\n"
+    "        -k  : \x82P\x96\x87\x82\xCC\x8AG\x82\xF0\x95\\\x8E\xA6\x82\xB7\x82\xE9\x96\x88\x82\xC9\x83L\x81[\x93\xFC\x97\xCD\x91\xD2\x82\xBF\x82\xB7\x82\xE9\n"
+    "        -z  : \x82P\x89\xE6\x96\xCA\x82\xC9\x8E\xFB\x82\xDC\x82\xE7\x82\xC8\x82\xA2\x8F\xEA\x8D\x87\x82\xCC\x82\xB8\x82\xE8\x82\xB8\x82\xE8\x8B@\x94\\\x97}\x8E~\n"
+    "        -r  : \x8FI\x97\xB9\x8E\x9E\x82\xC9\x8AG\x82\xF0\x8F\xC1\x82\xB3\x82\xC8\x82\xA2\n"
+    "        -w  : \x95\xC7\x8E\x86\x83\x82\x81[\x83h\x81i\x89\xE6\x96\xCA\x83T\x83""C\x83Y\x82\xE6\x82\xE8\x8F\xAC\x82\xB3\x82\xA2\x89\xE6\x91\x9C\x82\xCC\x8F\xEA\x8D\x87\x97L\x8C\xF8)\n"
+    "        -s  : MGG \x8C`\x8E\xAE\x82\xC5 file save\n";
+
+TEST(CommandLine, NoArgumentPrintsTheUsageAndTouchesNothing) {
+  TempDrive drive;
+  RunResult run = RunPexloOn(PatternedScreen(), drive, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Usage);
+  EXPECT_TRUE(run.trace.empty());
+  EXPECT_EQ(run.screen, PatternedScreen());
+}
+
+TEST(CommandLine, UsageReadsAsJapaneseInAUtf8Locale) {
+  TempDrive drive;
+  RunSetup setup;
+  setup.raw = false;
+  setup.env = {"LC_ALL=C.UTF-8"};
+  RunResult run = RunPexlo(drive, {}, setup);
+  EXPECT_NE(run.out.find("        -k  : １枚の絵を表示する毎にキー入力待ちする\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("        -w  : 壁紙モード（画面サイズより小さい画像の場合有効)\n"), std::string::npos);
+}
+
+TEST(CommandLine, OptionLettersFoldAndReadingStopsAtThePicture) {
+  TempDrive drive;
+  struct Row {
+    std::vector<std::string> args;
+    bool debug;
+  } rows[] = {{{"-D", "x"}, true},  {{"-dz", "x"}, true},     {{"-x", "-", "x"}, false},
+              {{"x", "-d"}, false}, {{"-zd", "-d", "x"}, true}, {{"-k", "x", "y", "-d"}, false}};
+  for (const Row& row : rows) {
+    RunResult run = RunPexlo(drive, row.args);
+    EXPECT_EQ(run.out.find("infile=x\nFileName=x.bmp\n") != std::string::npos, row.debug) << row.args[0];
+  }
+}
+
+TEST(CommandLine, OtherMachinesAreRefusedUntouched) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 8, 8));
+  for (const char* kind : {"--machine=pc", "--machine=no-video-bios"}) {
+    RunResult run = RunPexloOn(PatternedScreen(), drive, {kind, "-k", "A.BMP"});
+    EXPECT_EQ(run.out, std::string(PEXLO_BINARY) + " works only under the NEC MobileGear DOS environment.\n");
+    EXPECT_EQ(run.screen, PatternedScreen());
+    EXPECT_TRUE(run.traced("port").empty());
+    EXPECT_TRUE(run.traced("int 2Fh").empty());
+    EXPECT_TRUE(run.traced("call").empty());
+  }
+  EXPECT_TRUE(RunPexlo(drive, {"--machine=no-video-bios", "A.BMP"}).traced("open").empty());
+  EXPECT_EQ(RunPexlo(drive, {"--machine=mobilegear-rom", "-r", "A.BMP"}).out, "");
+}
+
+TEST(CommandLine, BadHostOptionsEndWithStatusTwo) {
+  TempDrive drive;
+  RunResult run = RunPexlo(drive, {"--fault=nothing:1", "A.BMP"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pexlo: bad value for --fault: nothing:1\n");
+  EXPECT_TRUE(run.trace.empty());
+  RunSetup utf8;
+  utf8.raw = false;
+  utf8.env = {"LC_ALL=C.UTF-8"};
+  RunResult emoji = RunPexlo(drive, {"\xF0\x9F\x98\x80.bmp"}, utf8);
+  EXPECT_EQ(emoji.status, 2);
+  EXPECT_EQ(emoji.err, "pexlo: argument cannot be written in code page 932: \xF0\x9F\x98\x80.bmp\n");
+}
+
+}  // namespace
