@@ -160,7 +160,7 @@ bool IsMarker(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-FILE* DosFiles::open(const std::string& dosName, const std::string& mode) const {
+FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -170,6 +170,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) const 
     // Only ordinary files open: a folder, a FIFO or a device never does.
     bool usable = writing ? !Exists(*host) || IsRegular(*host) : IsRegular(*host);
     if (usable) file = std::fopen(host->c_str(), mode.c_str());
+    if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/faulty_file.h"
 #include "machine/machine_config.h"
 #include "machine/trace.h"
 
@@ -26,9 +27,10 @@ struct DosEntry {
 
 class DosFiles {
  public:
-  DosFiles(const MachineConfig& config, const Trace& trace) : config_(config), trace_(trace) {}
+  DosFiles(const MachineConfig& config, const Trace& trace)
+      : config_(config), trace_(trace), writeFaults_{config.faults.write, trace} {}
 
-  FILE* open(const std::string& dosName, const std::string& mode) const;
+  FILE* open(const std::string& dosName, const std::string& mode);
   int rename(const std::string& from, const std::string& to) const;
   int remove(const std::string& dosName) const;
 
@@ -51,6 +53,7 @@ class DosFiles {
 
   const MachineConfig& config_;
   const Trace& trace_;
+  WriteFaults writeFaults_;
 };
 
 }  // namespace machine

@@ -37,7 +37,7 @@ class Machine {
   Keyboard& keyboard() { return keyboard_; }
   PowerController& controller() { return controller_; }
   BatteryService* battery() { return battery_.get(); }
-  const DosFiles& files() const { return files_; }
+  DosFiles& files() { return files_; }
   DirSearch& search() { return search_; }
   Heap& nearHeap() { return nearHeap_; }
   Heap& farHeap() { return farHeap_; }
