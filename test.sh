@@ -3,7 +3,7 @@
 # runs every test of both.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bash "$here/tools/install_deps.sh"
+bash "$here/tools/install_deps.sh" --tests
 jobs="$(nproc)"
 status=0
 for variant in build build-sanitize; do

@@ -71,7 +71,12 @@ using Setter = std::function<bool(const std::string&, HostOptions&)>;
 const std::map<std::string, Setter>& Setters() {
   static const std::map<std::string, Setter> setters = {
       {"display", [](const std::string& v, HostOptions& o) {
-         return Choose<Display>(v, {{"auto", Display::Auto}, {"none", Display::None}}, o.display);
+         return Choose<Display>(v,
+                                {{"auto", Display::Auto},
+                                 {"none", Display::None},
+                                 {"window", Display::Window},
+                                 {"terminal", Display::Terminal}},
+                                o.display);
        }},
       {"scale", [](const std::string& v, HostOptions& o) {
          auto n = Number(v, 1, 8);
@@ -169,7 +174,9 @@ PICTURE may hold the DOS wildcards * and ?; without an extension, .bmp.
 Host options (before the picture; a lone -- ends them):
   --help                 this text
   --version              the host's version
-  --display=auto|none    where the screen is shown (none: nowhere)
+  --display=auto|window|terminal|none
+                         where the screen is shown: auto picks a window on a
+                         desktop, else the terminal, else nowhere
   --scale=N              window scale, 1 to 8 (default 2)
   --machine=mobilegear|mobilegear-rom|pc|no-video-bios
                          the machine emulated (default mobilegear)

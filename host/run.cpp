@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/main_entry.h"
+#include "frontends/frontend.h"
 #include "host/codepage.h"
 #include "host/host_options.h"
 #include "host/host_power.h"
@@ -98,6 +99,42 @@ std::function<void()> FrameWriter(const std::string& folder, const machine::Scre
   };
 }
 
+struct HeldConsole {
+  explicit HeldConsole(bool utf8) : out(utf8) {}
+  void write(std::string_view bytes) {
+    if (hold) {
+      held.append(bytes);
+    } else {
+      out(bytes);
+    }
+  }
+  void release() {
+    hold = false;
+    if (!held.empty()) out(held);
+    held.clear();
+  }
+  ConsoleOutput out;
+  bool hold = false;
+  std::string held;
+};
+
+frontends::Choice ChoiceOf(Display display) {
+  switch (display) {
+    case Display::None: return frontends::Choice::None;
+    case Display::Window: return frontends::Choice::Window;
+    case Display::Terminal: return frontends::Choice::Terminal;
+    default: return frontends::Choice::Auto;
+  }
+}
+
+// Whether the program is asked to leave its last picture standing (-r among
+// its options, which end at the first argument not beginning with "-").
+bool LeavesPictureStanding(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
+    if (args[i].size() > 1 && (args[i][1] == 'r' || args[i][1] == 'R')) return true;
+  return false;
+}
+
 int Run(const HostOptions& options) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   std::vector<std::string> args = ProgramArguments(options, utf8);
@@ -110,9 +147,20 @@ int Run(const HostOptions& options) {
       throw UsageError("pexlo: cannot open the trace file " + options.trace);
     }
   }
-  machine::Machine handheld(std::move(config), trace, machine::Console(ConsoleOutput(utf8)));
+  // While a front-end draws over the terminal, the program's messages wait
+  // and are written once the terminal is put back.
+  auto console = std::make_shared<HeldConsole>(utf8);
+  machine::Machine handheld(std::move(config), trace,
+                            machine::Console([console](std::string_view bytes) { console->write(bytes); }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
   handheld.keyboard().setScript(options.keys);
+  std::string why;
+  std::unique_ptr<frontends::Frontend> frontend = frontends::OpenFrontend(ChoiceOf(options.display), handheld, options.scale, why);
+  if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
+    throw UsageError("pexlo: cannot open the display: " + why);
+  handheld.keyboard().setLive(frontend.get());
+  handheld.setWatcher(frontend.get());
+  console->hold = frontend && frontend->ownsTerminal();
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen()));
 
   std::vector<char*> argv;
@@ -121,6 +169,11 @@ int Run(const HostOptions& options) {
   platform::Serve(&handheld);
   PexloMain(static_cast<int>(args.size()), argv.data());
   platform::Serve(nullptr);
+  if (frontend && LeavesPictureStanding(args)) frontend->linger();
+  handheld.setWatcher(nullptr);
+  handheld.keyboard().setLive(nullptr);
+  frontend.reset();
+  console->release();
 
   if (!options.snapshot.empty()) WritePng(options.snapshot, handheld.screen());
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen());

@@ -19,6 +19,7 @@
 #include "machine/machine_config.h"
 #include "machine/power_controller.h"
 #include "machine/registers.h"
+#include "machine/screen_watcher.h"
 #include "machine/trace.h"
 
 namespace machine {
@@ -54,6 +55,12 @@ class Machine {
   // False when any byte lies outside mapped memory (dst is then zeroed).
   bool readFar(FarAddress at, void* dst, size_t n) const;
 
+  void setWatcher(ScreenWatcher* watcher) { watcher_ = watcher; }
+  // The program touched the machine: a front-end may show the screen now.
+  void activity() {
+    if (watcher_) watcher_->onActivity();
+  }
+
  private:
   using InterruptHandler = std::function<void(Registers&)>;
   struct PortHandler {
@@ -78,6 +85,7 @@ class Machine {
   Heap farHeap_{"far", 0x10000, trace_};
   std::map<uint8_t, InterruptHandler> interrupts_;
   std::map<uint16_t, PortHandler> ports_;
+  ScreenWatcher* watcher_ = nullptr;
 };
 
 }  // namespace machine

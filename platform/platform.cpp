@@ -33,6 +33,7 @@ void Int86(uint8_t n, DosRegs& regs) {
   machine::Registers r;
   r.ax = regs.ax, r.bx = regs.bx, r.cx = regs.cx, r.dx = regs.dx, r.es = regs.es, r.ds = regs.ds;
   r.zeroFlag = regs.zeroFlag;
+  Served().activity();
   Served().interrupt(n, r);
   regs.ax = r.ax, regs.bx = r.bx, regs.cx = r.cx, regs.dx = r.dx, regs.es = r.es, regs.ds = r.ds;
   regs.zeroFlag = r.zeroFlag;
@@ -47,7 +48,10 @@ void DosReadFar(FarPtr src, void* dst, size_t n) { Served().readFar({src.seg, sr
 uint8_t DosInPort(uint16_t port) { return Served().in(port); }
 void DosOutPort(uint16_t port, uint8_t value) { Served().out(port, value); }
 
-uint8_t* DosScreenMemory() { return Served().screen().data(); }
+uint8_t* DosScreenMemory() {
+  Served().activity();
+  return Served().screen().data();
+}
 
 FILE* DosOpen(const char* dosName, const char* mode) { return Served().files().open(dosName, mode); }
 int DosRename(const char* fromName, const char* toName) {

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev)
+# Installs the Debian packages the build needs, when missing; with --tests,
+# also those the tests need (a virtual X server and tools to drive it, tmux).
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev)
+if [ "${1:-}" = --tests ]; then
+  packages+=(libx11-dev xvfb x11-utils xdotool imagemagick tmux)
+fi
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

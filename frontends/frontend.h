@@ -1,0 +1,50 @@
+// A front-end shows the emulated screen to a person and types their keys
+// into the machine's keyboard buffer.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/screen_watcher.h"
+
+namespace frontends {
+
+class Frontend : public machine::LiveKeys, public machine::ScreenWatcher {
+ public:
+  // Shows the screen as it stands now.
+  virtual void present() = 0;
+  // The run is over with a picture left standing: wait until the person is done.
+  virtual void linger() = 0;
+  // True while the front-end draws over the terminal that standard output is.
+  virtual bool ownsTerminal() const { return false; }
+};
+
+enum class Choice { Auto, None, Window, Terminal };
+
+// The front-end chosen, or null for none; why says what could not be opened.
+std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, int scale, std::string& why);
+
+// True at most once a frame (about 16 ms).
+class FramePacer {
+ public:
+  bool due() {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(16)) return false;
+    last_ = now;
+    return true;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// The four screen values as greys: white, light grey, dark grey, black.
+constexpr uint8_t GreyOfValue[4] = {0xFF, 0xAA, 0x55, 0x00};
+
+// The title line: the CPU speed code and the power source.
+std::string StatusText(machine::Machine& handheld);
+
+}  // namespace frontends

@@ -1,0 +1,233 @@
+#include "frontends/terminal.h"
+
+#include <chafa.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "frontends/terminal_keys.h"
+
+extern char** environ;
+
+namespace frontends {
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 240;
+constexpr char EnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
+constexpr char LeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal's settings before raw mode, for the signal handler.
+struct termios gSavedMode;
+volatile sig_atomic_t gRawMode = 0;
+
+void WriteAll(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(STDOUT_FILENO, data, size);
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void RestoreTerminal() {
+  if (!gRawMode) return;
+  gRawMode = 0;
+  WriteAll(LeaveSequence, sizeof LeaveSequence - 1);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedMode);
+}
+
+// Puts the terminal back, then dies of the signal as it would have.
+void OnSignal(int signal) {
+  RestoreTerminal();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+struct ChafaUnref {
+  void operator()(ChafaTermInfo* p) const { chafa_term_info_unref(p); }
+  void operator()(ChafaCanvasConfig* p) const { chafa_canvas_config_unref(p); }
+  void operator()(ChafaCanvas* p) const { chafa_canvas_unref(p); }
+  void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
+};
+
+ChafaPixelMode BestPixelMode(ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return CHAFA_PIXEL_MODE_KITTY;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return CHAFA_PIXEL_MODE_ITERM2;
+  return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+class ChafaTerminal final : public Terminal {
+ public:
+  explicit ChafaTerminal(machine::Machine& handheld)
+      : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)),
+        pixelMode_(BestPixelMode(info_.get())) {
+    enterRawMode();
+    present();
+  }
+  ~ChafaTerminal() override { RestoreTerminal(); }
+
+  void onActivity() override {
+    if (!pacer_.due()) return;
+    readKeys(&handheld_.keyboard(), 0);
+    present();
+  }
+
+  void waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) override {
+    present();
+    readKeys(&keyboard, static_cast<int>(limit.count()));
+  }
+
+  bool closed() const override { return false; }
+  bool ownsTerminal() const override { return true; }
+
+  void present() override {
+    struct winsize size {};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    const machine::ScreenBytes& screen = handheld_.screen();
+    bool sameScreen = std::equal(shown_.begin(), shown_.end(), screen.begin()) && !shown_.empty();
+    if (sameScreen && size.ws_col == cols_ && size.ws_row == rows_) return;
+    if (size.ws_col != cols_ || size.ws_row != rows_) lines_.clear();  // resized: draw everything
+    cols_ = size.ws_col ? size.ws_col : 80;
+    rows_ = size.ws_row ? size.ws_row : 24;
+    shown_.assign(screen.begin(), screen.begin() + 256 * Height);
+    draw(size);
+  }
+
+  void linger() override {
+    for (;;) {
+      present();
+      struct pollfd in {STDIN_FILENO, POLLIN, 0};
+      if (poll(&in, 1, 100) > 0) return;
+    }
+  }
+
+ private:
+  void enterRawMode() {
+    tcgetattr(STDIN_FILENO, &gSavedMode);
+    struct termios raw = gSavedMode;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    gRawMode = 1;
+    for (int signal : Signals) std::signal(signal, OnSignal);
+    WriteAll(EnterSequence, sizeof EnterSequence - 1);
+  }
+
+  std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config(const struct winsize& size) {
+    std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config(chafa_canvas_config_new());
+    chafa_canvas_config_set_pixel_mode(config.get(), pixelMode_);
+    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    int cellWidth = size.ws_xpixel && cols_ ? size.ws_xpixel / cols_ : 0;
+    int cellHeight = size.ws_ypixel && rows_ ? size.ws_ypixel / rows_ : 0;
+    if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS && cellWidth > 0 && cellHeight > 0) {
+      // A picture at the screen's own pixel size.
+      chafa_canvas_config_set_cell_geometry(config.get(), cellWidth, cellHeight);
+      chafa_canvas_config_set_geometry(config.get(), (Width + cellWidth - 1) / cellWidth,
+                                       (Height + cellHeight - 1) / cellHeight);
+    } else {
+      // Blocks, scaled down to fit: a cell is about twice as tall as wide.
+      std::unique_ptr<ChafaSymbolMap, ChafaUnref> symbols(chafa_symbol_map_new());
+      chafa_symbol_map_add_by_tags(symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+      chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+      // With cells twice as tall as wide, 640 x 240 takes 16 columns for 3 rows.
+      int cols = std::min<int>(cols_, Width / 4);
+      int rows = std::max(1, std::min<int>(rows_ - 1, cols * 3 / 16));
+      cols = std::max(1, std::min(cols, rows * 16 / 3));
+      chafa_canvas_config_set_geometry(config.get(), cols, rows);
+    }
+    return config;
+  }
+
+  void draw(const struct winsize& size) {
+    std::vector<uint8_t> rgba(Width * Height * 4);
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        uint8_t grey = GreyOfValue[(shown_[256 * y + x / 4] >> (2 * (x % 4))) & 3];
+        uint8_t* p = &rgba[(y * Width + x) * 4];
+        p[0] = p[1] = p[2] = grey;
+        p[3] = 0xFF;
+      }
+    auto settings = config(size);
+    std::unique_ptr<ChafaCanvas, ChafaUnref> canvas(chafa_canvas_new(settings.get()));
+    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Width, Height, Width * 4);
+    GString* printed = chafa_canvas_print(canvas.get(), info_.get());
+    std::string text(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    std::string out;
+    if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS && size.ws_xpixel) {
+      out = "\x1b[H" + text;
+    } else {
+      // Only the lines that changed are written again.
+      std::vector<std::string> lines = SplitLines(text);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (i < lines_.size() && lines_[i] == lines[i]) continue;
+        out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i] + "\x1b[0m";
+      }
+      lines_ = lines;
+    }
+    std::string status = StatusText(handheld_);
+    out += "\x1b[" + std::to_string(rows_) + ";1H\x1b[2K" + status.substr(0, cols_);
+    WriteAll(out.data(), out.size());
+  }
+
+  // Keys from the terminal into the keyboard buffer; an Esc alone is told
+  // from the start of a sequence by a short pause.
+  void readKeys(machine::Keyboard* keyboard, int waitMs) {
+    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, waitMs) <= 0) {
+      if (parser_.pending()) type(keyboard, parser_.timeout());
+      return;
+    }
+    char buffer[64];
+    ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) type(keyboard, parser_.feed(std::string(buffer, static_cast<size_t>(n))));
+    if (parser_.pending() && poll(&in, 1, 30) <= 0) type(keyboard, parser_.timeout());
+  }
+
+  static void type(machine::Keyboard* keyboard, const std::vector<uint16_t>& keys) {
+    for (uint16_t key : keys) keyboard->type(key);
+  }
+
+  machine::Machine& handheld_;
+  std::unique_ptr<ChafaTermInfo, ChafaUnref> info_;
+  ChafaPixelMode pixelMode_;
+  TerminalKeyParser parser_;
+  FramePacer pacer_;
+  std::vector<uint8_t> shown_;
+  std::vector<std::string> lines_;
+  unsigned short cols_ = 0, rows_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::Open(machine::Machine& handheld, std::string& why) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    why = "standard input and output are not a terminal";
+    return nullptr;
+  }
+  return std::make_unique<ChafaTerminal>(handheld);
+}
+
+}  // namespace frontends

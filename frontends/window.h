@@ -1,0 +1,17 @@
+// The screen in a desktop window, through SDL2, at an integer scale.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontends/frontend.h"
+
+namespace frontends {
+
+class Window : public Frontend {
+ public:
+  // Null, with the reason, when no window can be opened.
+  static std::unique_ptr<Window> Open(machine::Machine& handheld, int scale, std::string& why);
+};
+
+}  // namespace frontends

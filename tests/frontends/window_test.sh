@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The window front-end under a virtual X server: it shows what --snapshot
+# writes, arrow keys sent to it scroll, and closing it ends the run through
+# the battery UI's end.
+set -u
+pexlo=$1 close_window=$2 samples=$3
+work=$(mktemp -d)
+xvfb=""
+cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+wait_for() {  # a shell condition, for up to ten seconds
+  for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done
+  fail "timed out waiting for: $1"
+}
+
+for n in $(seq 91 150); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+wait_for "xdpyinfo >/dev/null 2>&1"
+window_id() { xwininfo -root -tree | awk '/"pexlo - / {print $1; exit}'; }
+waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }
+
+cp "$samples/TALL8.BMP" "$samples/RAMP24.BMP" "$work/"
+
+# Two down arrows, then the picture as the window shows it.
+"$pexlo" --display=window --drive-c="$work" --trace="$work/scroll.txt" --snapshot="$work/snapshot.png" -r -k TALL8.BMP &
+pid=$!
+wait_for '[ -n "$(window_id)" ]'
+id=$(window_id)
+wait_for '[ "$(waits "$work/scroll.txt")" -ge 1 ]'
+xdotool key --window "$id" Down
+wait_for '[ "$(waits "$work/scroll.txt")" -ge 2 ]'
+xdotool key --window "$id" Down
+wait_for '[ "$(waits "$work/scroll.txt")" -ge 3 ]'
+sleep 0.2
+import -window "$id" "$work/window.png" || fail "no screenshot"
+xdotool key --window "$id" space
+wait_for '[ "$(waits "$work/scroll.txt")" -ge 4 ]'
+xdotool key --window "$id" Escape
+sleep 0.3
+xdotool key --window "$id" Escape  # the picture stood (-r) until this key
+wait "$pid" || fail "pexlo failed"
+[ "$(grep -c '^key 50E0' "$work/scroll.txt")" = 2 ] || fail "the arrows did not reach the program"
+convert "$work/window.png" -sample 640x240\! -colorspace Gray "$work/window-640.png"
+differ=$(compare -metric AE "$work/window-640.png" "$work/snapshot.png" null: 2>&1)
+[ "$differ" = 0 ] || fail "the window differs from the snapshot in $differ pixels"
+
+# Closing the window answers the wait with Esc; the battery UI's end runs.
+"$pexlo" --display=window --drive-c="$work" --trace="$work/close.txt" -k RAMP24.BMP &
+pid=$!
+wait_for '[ -n "$(window_id)" ]'
+wait_for '[ "$(waits "$work/close.txt")" -ge 1 ]'
+"$close_window" "$(window_id)"
+wait "$pid" || fail "pexlo failed after the window closed"
+grep -q '^key 011B' "$work/close.txt" || fail "the wait did not get Esc"
+[ "$(tail -n 2 "$work/close.txt" | head -n 1)" = "cpu speed=3" ] || fail "the battery UI's end did not run"
+echo "window: 2 passed, 0 failed"
