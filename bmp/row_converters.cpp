@@ -1,5 +1,7 @@
 #include "bmp/row_converters.h"
 
+#include <array>
+
 #include "bmp/bmp_loader.h"
 #include "bmp/grey.h"
 #include "bmp/tall_picture.h"
@@ -9,25 +11,63 @@ uint8_t gPaletteGrey[256];
 
 namespace {
 
-// Assembles four dithered pixels a byte; a last incomplete byte is white beyond the row.
-template <typename LevelAt>
-void DitherRow(uint8_t* dst, int32_t ditherRow, LevelAt levelAt) {
-  int cols = gShowCols;
-  unsigned byte = 0;
-  for (int i = 0; i < cols; ++i) {
-    byte |= static_cast<unsigned>(DitherPixel(levelAt(i), ditherRow, i)) << (2 * (i & 3));
-    if ((i & 3) == 3) {
-      *dst++ = static_cast<uint8_t>(byte);
-      byte = 0;
+constexpr std::array<uint8_t, 256> MakeTwoBitTable() {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = Convert2BitByte(static_cast<uint8_t>(b));
+  return table;
+}
+// Convert2BitByte of every byte.
+constinit const std::array<uint8_t, 256> TwoBitTable = MakeTwoBitTable();
+
+// A grey level's four screen values along a dither row are its DitherTable
+// byte XOR FFh; a pixel takes the two bits of its column. A last incomplete
+// screen byte is white beyond the row.
+using PatternRow = std::array<uint8_t, GreySums>;
+
+constexpr uint8_t ColumnValue(int level, int row, int column) {
+  return static_cast<uint8_t>((DitherTable[level * 4 + row] ^ 0xFF) & (3 << (2 * column)));
+}
+
+// The screen value of every weighted sum 2 red + 3 green + 2 blue, per
+// dither row and column, already in the column's two bits.
+constexpr std::array<std::array<PatternRow, 4>, 4> MakeSumPatterns() {
+  std::array<std::array<PatternRow, 4>, 4> patterns{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      for (int sum = 0; sum < GreySums; ++sum)
+        patterns[r][c][sum] = ColumnValue(GreyLevelOfSum(sum), r, c);
+  return patterns;
+}
+constinit const std::array<std::array<PatternRow, 4>, 4> SumPatterns = MakeSumPatterns();
+
+// The screen value of every palette index of the current picture, per
+// dither row and column, in the column's two bits.
+uint8_t gPaletteColumns[4][4][256];
+// For 4-bit pictures, a file byte's two pixels as the first or the second
+// half of a screen byte, per dither row.
+uint8_t gPairFirstHalf[4][256];
+uint8_t gPairSecondHalf[4][256];
+
+void MakePalettePatterns(int entries) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < entries; ++i)
+        gPaletteColumns[r][c][i] = ColumnValue(gPaletteGrey[i], r, c);
+    if (entries != 16) continue;
+    for (int b = 0; b < 256; ++b) {
+      gPairFirstHalf[r][b] = gPaletteColumns[r][0][b >> 4] | gPaletteColumns[r][1][b & 15];
+      gPairSecondHalf[r][b] = gPaletteColumns[r][2][b >> 4] | gPaletteColumns[r][3][b & 15];
     }
   }
-  if (cols & 3) *dst = static_cast<uint8_t>(byte);
 }
 
 // The frame every depth shares: palette, rows on the screen, then the buffer.
 void ConvertFrame(FILE* file, int paletteEntries, RowConverter convertRow) {
   std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
-  if (paletteEntries >= 16) ReadGreyPalette(file, paletteEntries, gPaletteGrey);
+  if (paletteEntries >= 16) {
+    ReadGreyPalette(file, paletteEntries, gPaletteGrey);
+    MakePalettePatterns(paletteEntries);
+  }
   int64_t first = gBmpFileHeader.bfOffBits;
   if (!gTopDown && gBmpInfoHeader.biHeight > ScreenRows)
     first += static_cast<int64_t>(gBmpInfoHeader.biHeight - ScreenRows) * gFileRowBytes;
@@ -57,26 +97,44 @@ void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
 void ConvertRow2(const uint8_t* src, uint8_t* dst, int32_t) {
   int cols = gShowCols;
   int j = 0;
-  for (; j < cols / 4; ++j) dst[j] = Convert2BitByte(src[j]);
-  if (cols % 4) dst[j] = Convert2BitByte(src[j]);
+  for (; j < cols / 4; ++j) dst[j] = TwoBitTable[src[j]];
+  if (cols % 4) dst[j] = TwoBitTable[src[j]];
 }
 
 void ConvertRow4(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
-  DitherRow(dst, ditherRow, [src](int i) {
-    uint8_t pair = src[i / 2];
-    return gPaletteGrey[i % 2 == 0 ? pair >> 4 : pair & 15];
-  });
+  int r = ditherRow & 3, cols = gShowCols, whole = cols / 4;
+  for (int j = 0; j < whole; ++j) dst[j] = gPairFirstHalf[r][src[2 * j]] | gPairSecondHalf[r][src[2 * j + 1]];
+  if (cols & 3) {  // the last pixels; after an odd count, from a high nibble
+    unsigned byte = 0;
+    for (int i = 4 * whole, k = 0; i < cols; ++i, ++k)
+      byte |= gPaletteColumns[r][k][i % 2 == 0 ? src[i / 2] >> 4 : src[i / 2] & 15];
+    dst[whole] = static_cast<uint8_t>(byte);
+  }
 }
 
 void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
-  DitherRow(dst, ditherRow, [src](int i) { return gPaletteGrey[src[i]]; });
+  const uint8_t(*column)[256] = gPaletteColumns[ditherRow & 3];
+  int cols = gShowCols, whole = cols / 4;
+  for (int j = 0; j < whole; ++j, src += 4)
+    dst[j] = column[0][src[0]] | column[1][src[1]] | column[2][src[2]] | column[3][src[3]];
+  if (cols & 3) {
+    unsigned byte = 0;
+    for (int k = 0; k < (cols & 3); ++k) byte |= column[k][src[k]];
+    dst[whole] = static_cast<uint8_t>(byte);
+  }
 }
 
 void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
-  DitherRow(dst, ditherRow, [src](int i) {
-    const uint8_t* bgr = src + 3 * i;
-    return GreyLevel(bgr[0], bgr[1], bgr[2]);
-  });
+  const std::array<PatternRow, 4>& column = SumPatterns[ditherRow & 3];
+  auto sum = [](const uint8_t* bgr) { return 2 * bgr[2] + 3 * bgr[1] + 2 * bgr[0]; };
+  int cols = gShowCols, whole = cols / 4;
+  for (int j = 0; j < whole; ++j, src += 12)
+    dst[j] = column[0][sum(src)] | column[1][sum(src + 3)] | column[2][sum(src + 6)] | column[3][sum(src + 9)];
+  if (cols & 3) {
+    unsigned byte = 0;
+    for (int k = 0; k < (cols & 3); ++k, src += 3) byte |= column[k][sum(src)];
+    dst[whole] = static_cast<uint8_t>(byte);
+  }
 }
 
 void ConvertBmp1(FILE* file) { ConvertFrame(file, 2, ConvertRow1); }

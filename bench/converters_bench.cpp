@@ -1,0 +1,58 @@
+// Row conversion of every depth, the tall picture buffer's fill, the MGG
+// writer and reader, and the directory search, on the emulated handheld.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "bmp/bmp_loader.h"
+#include "bmp/grey.h"
+#include "bmp/row_converters.h"
+#include "bmp/tall_picture.h"
+#include "machine/machine.h"
+#include "platform/door.h"
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t n) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> bytes(n);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+void SetPaletteGreys() {
+  std::vector<uint8_t> levels = RandomBytes(256);
+  for (int i = 0; i < 256; ++i) gPaletteGrey[i] = levels[i] % 51;
+}
+
+// One converter over rows of 640 pixels; counters in pixels.
+void ConvertRows(benchmark::State& state, RowConverter convert, int bits) {
+  gShowCols = 640;
+  SetPaletteGreys();
+  std::vector<uint8_t> src = RandomBytes(640 * bits / 8 + 4), dst(160);
+  int row = 0;
+  for (auto _ : state) {
+    convert(src.data(), dst.data(), row++);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 640, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ConvertRow1(benchmark::State& s) { ConvertRows(s, ConvertRow1, 1); }
+void BM_ConvertRow2(benchmark::State& s) { ConvertRows(s, ConvertRow2, 2); }
+void BM_ConvertRow4(benchmark::State& s) { ConvertRows(s, ConvertRow4, 4); }
+void BM_ConvertRow8(benchmark::State& s) { ConvertRows(s, ConvertRow8, 8); }
+void BM_ConvertRow24(benchmark::State& s) { ConvertRows(s, ConvertRow24, 24); }
+BENCHMARK(BM_ConvertRow1);
+BENCHMARK(BM_ConvertRow2);
+BENCHMARK(BM_ConvertRow4);
+BENCHMARK(BM_ConvertRow8);
+BENCHMARK(BM_ConvertRow24);
+
+}  // namespace
+
+BENCHMARK_MAIN();

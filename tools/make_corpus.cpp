@@ -1,0 +1,89 @@
+// Makes picture corpora for the benchmarks and for comparing outputs:
+//   make_corpus photos DIR N   N pictures of 800 x 600 x 24 bits
+//   make_corpus mixed DIR      every depth in many sizes and layouts
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/bmp_writer.h"
+
+namespace {
+
+uint32_t Mix(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 73856093u ^ y * 19349663u ^ seed * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
+
+// A photograph-like picture: smooth gradients with some noise.
+tools::BmpPicture Photo(uint32_t seed) {
+  tools::BmpPicture p;
+  p.width = 800;
+  p.height = 600;
+  p.bits = 24;
+  p.pixel = [seed](int32_t x, int32_t y) {
+    uint32_t noise = Mix(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 31;
+    uint32_t r = (static_cast<uint32_t>(x) * 255 / 799 + noise + seed) & 255;
+    uint32_t g = (static_cast<uint32_t>(y) * 255 / 599 + noise) & 255;
+    uint32_t b = ((static_cast<uint32_t>(x + y) + seed * 7) / 6 + noise) & 255;
+    return r << 16 | g << 8 | b;
+  };
+  return p;
+}
+
+tools::BmpPicture Mixed(uint16_t bits, int32_t width, int32_t height, uint32_t infoSize, bool topDown, uint32_t seed) {
+  tools::BmpPicture p;
+  p.width = width;
+  p.height = height;
+  p.bits = bits;
+  p.infoSize = infoSize;
+  p.topDown = topDown;
+  if (bits <= 8) {
+    for (int i = 0; i < (1 << bits); ++i) p.palette.push_back(Mix(static_cast<uint32_t>(i), 1, seed) & 0xFFFFFF);
+  }
+  uint32_t mask = bits == 24 ? 0xFFFFFF : (1u << bits) - 1;
+  p.pixel = [mask, seed](int32_t x, int32_t y) {
+    return Mix(static_cast<uint32_t>(x) / 3, static_cast<uint32_t>(y) / 2, seed) & mask;
+  };
+  return p;
+}
+
+bool Write(const std::string& path, const tools::BmpPicture& p) {
+  if (tools::WriteFile(path, tools::EncodeBmp(p))) return true;
+  std::fprintf(stderr, "make_corpus: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "", dir = argc > 2 ? argv[2] : "";
+  if (mode == "photos" && argc == 4) {
+    int n = std::atoi(argv[3]);
+    for (int i = 0; i < n; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "PH%04d.BMP", i);
+      if (!Write(dir + "/" + name, Photo(static_cast<uint32_t>(i)))) return 1;
+    }
+    return 0;
+  }
+  if (mode == "mixed" && argc == 3) {
+    const uint16_t depths[] = {1, 2, 4, 8, 24};
+    const int32_t sizes[][2] = {{1, 1}, {3, 7}, {13, 240}, {33, 241}, {100, 300}, {320, 200},
+                                {637, 245}, {640, 480}, {701, 246}, {800, 600}, {8, 5000}};
+    int n = 0;
+    for (uint16_t bits : depths)
+      for (const auto& size : sizes)
+        for (uint32_t info : {40u, 124u}) {
+          char name[24];
+          std::snprintf(name, sizeof name, "MX%04d.BMP", n);
+          bool topDown = n % 3 == 0;
+          if (!Write(dir + "/" + name, Mixed(bits, size[0], size[1], info, topDown, static_cast<uint32_t>(n)))) return 1;
+          ++n;
+        }
+    return 0;
+  }
+  std::fprintf(stderr, "usage: make_corpus photos DIR N | make_corpus mixed DIR\n");
+  return 2;
+}
