@@ -21,6 +21,10 @@ uint8_t* gRowBuffer;
 uint16_t gFileRowBytes;
 int16_t gShowRows;
 int16_t gShowCols;
+// The picture file's buffer: many rows a read.
+namespace {
+char gPictureFileBuffer[32768];
+}
 
 namespace {
 
@@ -119,6 +123,7 @@ int ShowBmp(const char* path) {
     mbGetKey();
     return 1;
   }
+  std::setvbuf(file, gPictureFileBuffer, _IOFBF, sizeof gPictureFileBuffer);
   if (!ReadHeaders(file)) {
     std::fclose(file);
     return 1;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/main_entry.h"
-#include "frontends/frontend.h"
+#include "host/frontend_loader.h"
 #include "host/codepage.h"
 #include "host/host_options.h"
 #include "host/host_power.h"
@@ -155,7 +155,7 @@ int Run(const HostOptions& options) {
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
   handheld.keyboard().setScript(options.keys);
   std::string why;
-  std::unique_ptr<frontends::Frontend> frontend = frontends::OpenFrontend(ChoiceOf(options.display), handheld, options.scale, why);
+  std::unique_ptr<frontends::Frontend> frontend = LoadFrontend(ChoiceOf(options.display), handheld, options.scale, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   handheld.keyboard().setLive(frontend.get());

@@ -1,7 +1,10 @@
 #include "machine/dos_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -35,13 +38,54 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
+namespace {
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An ASCII name equal to an upper-case DOS name but for letter case.
+bool AsciiFoldedEquals(const char* name, const std::string& folded) {
+  size_t i = 0;
+  for (; name[i] && i < folded.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != folded[i] || static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return name[i] == '\0' && i == folded.size();
+}
+
+bool IsAscii(const char* text) {
+  for (; *text; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return false;
+  return true;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The first visible name in a host folder that `wanted` accepts; a plain
+// read of the folder, with no stat and no path built per name.
+template <typename Accept>
+std::optional<std::string> FindHostName(const fs::path& folder, Accept wanted) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  while (const dirent* entry = readdir(dir.get()))
+    if (entry->d_name[0] != '.' && wanted(entry->d_name)) return std::string(entry->d_name);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
-  if (!config_.utf8HostNames) return dosPart;
+  if (!config_.utf8HostNames || IsAscii(dosPart)) return dosPart;
   return Cp932ToUtf8(dosPart);
 }
 
 std::optional<std::string> DosFiles::dosSpelling(const std::string& hostName) const {
-  if (!config_.utf8HostNames) return hostName;
+  if (!config_.utf8HostNames || IsAscii(hostName)) return hostName;
   return Utf8ToCp932(hostName);
 }
 
@@ -75,8 +119,9 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
     if (hostName.empty() || hostName[0] == '.') continue;
     DosEntry entry;
     entry.hostPath = it->path();
-    entry.regular = IsRegular(entry.hostPath);
-    entry.folder = IsFolder(entry.hostPath);
+    entry.regular = it->is_regular_file(ec);  // the kind read with the name, no stat
+    entry.folder = it->is_directory(ec);
+    ec.clear();
     std::optional<std::string> spelled = dosSpelling(hostName);
     if (spelled && IsValidShortName(*spelled)) {
       entry.dosName = *spelled;
@@ -94,23 +139,29 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
     unsigned n = 1;
     while (taken.count(FoldDosName(MakeAlias(parts, n)))) ++n;
     entry.dosName = MakeAlias(parts, n);
-    entry.longName = spelled;
     taken.insert(FoldDosName(entry.dosName));
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
+// As spelled; else without regard to letter case, over the host names alone;
+// only a name that may be an alias needs the folder's aliases worked out.
 std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
   if (std::optional<std::string> host = hostSpelling(dosPart)) {
     if (host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
   }
   std::string wanted = FoldDosName(dosPart);
-  std::vector<DosEntry> entries = list(folder);
-  for (const DosEntry& entry : entries)
+  if (std::optional<std::string> hostName = FindHostName(folder, [&](const char* name) {
+        if (AsciiFoldedEquals(name, wanted)) return true;
+        if (IsAscii(name)) return false;
+        std::optional<std::string> spelled = dosSpelling(name);
+        return spelled && FoldDosName(*spelled) == wanted;
+      }))
+    return folder / *hostName;
+  if (dosPart.find('~') == std::string::npos) return std::nullopt;
+  for (const DosEntry& entry : list(folder))
     if (FoldDosName(entry.dosName) == wanted) return entry.hostPath;
-  for (const DosEntry& entry : entries)
-    if (!entry.longName.empty() && FoldDosName(entry.longName) == wanted) return entry.hostPath;
   return std::nullopt;
 }
 

@@ -18,8 +18,7 @@ namespace machine {
 
 // One entry of a host folder as DOS sees it.
 struct DosEntry {
-  std::string dosName;   // code page 932, as the host spells it or its alias
-  std::string longName;  // for an alias: the host name in code page 932
+  std::string dosName;  // code page 932, as the host spells it or its alias
   std::filesystem::path hostPath;
   bool regular = false;
   bool folder = false;

@@ -1,11 +1,14 @@
 #include "machine/faulty_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
 namespace machine {
 
 namespace {
+
+constexpr size_t DiskBlock = 256;
 
 struct Cookie {
   FILE* file;
@@ -16,16 +19,24 @@ ssize_t Read(void* cookie, char* buf, size_t size) {
   return static_cast<ssize_t>(std::fread(buf, 1, size, static_cast<Cookie*>(cookie)->file));
 }
 
+// The emulated disk takes at most one block a write, so that a fault can
+// strike at any point of a file, however the program buffers it.
 ssize_t Write(void* cookie, const char* buf, size_t size) {
   auto* c = static_cast<Cookie*>(cookie);
-  unsigned n = ++c->faults->writes;
-  if (c->faults->failing.count(n)) {
-    c->faults->trace.format("write %u failed", n);
-    errno = EIO;
-    return 0;
+  size_t done = 0;
+  while (done < size) {
+    size_t block = std::min(size - done, DiskBlock);
+    unsigned n = ++c->faults->writes;
+    if (c->faults->failing.count(n)) {
+      c->faults->trace.format("write %u failed", n);
+      errno = EIO;
+      break;
+    }
+    if (std::fwrite(buf + done, 1, block, c->file) != block) break;
+    done += block;
   }
-  size_t written = std::fwrite(buf, 1, size, c->file);
-  return written == size && std::fflush(c->file) == 0 ? static_cast<ssize_t>(written) : 0;
+  std::fflush(c->file);
+  return static_cast<ssize_t>(done);
 }
 
 int Seek(void* cookie, off64_t* offset, int whence) {
@@ -50,7 +61,6 @@ FILE* WithWriteFaults(FILE* file, WriteFaults& faults) {
     return nullptr;
   }
   cookie.release();  // the wrapper's close frees it
-  setvbuf(wrapped, nullptr, _IONBF, 0);
   return wrapped;
 }
 

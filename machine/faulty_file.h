@@ -1,5 +1,5 @@
-// A file opened for writing whose writes are counted over the run, so that
-// chosen ones fail as on a failing disk.
+// A file opened for writing whose writes reach the disk in blocks of 256
+// bytes, counted over the run, so that chosen ones fail as on a failing disk.
 #pragma once
 
 #include <cstdio>
@@ -15,8 +15,7 @@ struct WriteFaults {
   unsigned writes = 0;
 };
 
-// Wraps an open file; the wrapper owns it and is unbuffered, so that every
-// write of the program is one write here.
+// Wraps an open file; the wrapper owns it.
 FILE* WithWriteFaults(FILE* file, WriteFaults& faults);
 
 }  // namespace machine

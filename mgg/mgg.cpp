@@ -13,6 +13,9 @@ namespace {
 
 enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, OutSize = 80, TempTries = 1000 };
 
+// The MGG file's buffer: the whole file in few writes, or few reads.
+char gMggFileBuffer[32768];
+
 // Creates a new file in dir under a name no file has, never following an
 // existing one; its name is left in temp.
 FILE* CreateTemp(const char* dir, char* temp) {
@@ -51,6 +54,7 @@ void SaveToMgg(const char* pictureName) {
     return;
   }
   // The old file is replaced only by a complete new one.
+  std::setvbuf(output, gMggFileBuffer, _IOFBF, sizeof gMggFileBuffer);
   bool written = WriteScreen(output);
   bool closed = std::fclose(output) == 0;
   if (!written || !closed) {
@@ -71,6 +75,7 @@ int ShowMgg(const char* name) {
     mbGetKey();
     return 1;
   }
+  std::setvbuf(file, gMggFileBuffer, _IOFBF, sizeof gMggFileBuffer);
   uint8_t header[4];
   size_t got = std::fread(header, 1, sizeof header, file);
   uint16_t mark = got == sizeof header ? static_cast<uint16_t>(header[0] | header[1] << 8) : 0;

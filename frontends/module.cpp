@@ -1,0 +1,7 @@
+// The front-ends' entry as a loadable module: the host loads it only when a
+// run is to be shown, so that a headless run carries no display libraries.
+#include "frontends/frontend.h"
+
+extern "C" frontends::Frontend* PexloOpenFrontend(int choice, machine::Machine* handheld, int scale, std::string* why) {
+  return frontends::OpenFrontend(static_cast<frontends::Choice>(choice), *handheld, scale, *why).release();
+}

@@ -1,0 +1,16 @@
+// Opens a front-end from the module beside the program, if one is to be shown.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontends/frontend.h"
+
+namespace host {
+
+// Null when the choice shows nothing, or (with the reason) when the module
+// or the display cannot be opened.
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld, int scale,
+                                                  std::string& why);
+
+}  // namespace host
