@@ -1,6 +1,7 @@
 // Makes picture corpora for the benchmarks and for comparing outputs:
 //   make_corpus photos DIR N   N pictures of 800 x 600 x 24 bits
 //   make_corpus mixed DIR      every depth in many sizes and layouts
+//   make_corpus tall DIR       640 x 409 and 640 x 60,000 pictures of 24 bits
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,7 +26,7 @@ tools::BmpPicture Photo(uint32_t seed) {
   p.pixel = [seed](int32_t x, int32_t y) {
     uint32_t noise = Mix(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 31;
     uint32_t r = (static_cast<uint32_t>(x) * 255 / 799 + noise + seed) & 255;
-    uint32_t g = (static_cast<uint32_t>(y) * 255 / 599 + noise) & 255;
+    uint32_t g = (static_cast<uint32_t>(y % 600) * 255 / 599 + noise) & 255;
     uint32_t b = ((static_cast<uint32_t>(x + y) + seed * 7) / 6 + noise) & 255;
     return r << 16 | g << 8 | b;
   };
@@ -84,6 +85,15 @@ int main(int argc, char** argv) {
         }
     return 0;
   }
-  std::fprintf(stderr, "usage: make_corpus photos DIR N | make_corpus mixed DIR\n");
+  if (mode == "tall" && argc == 3) {  // 640 wide, at the buffer's limit and far past it
+    for (int32_t height : {409, 60000}) {
+      tools::BmpPicture p = Photo(static_cast<uint32_t>(height));
+      p.width = 640;
+      p.height = height;
+      if (!Write(dir + "/T" + std::to_string(height) + ".BMP", p)) return 1;
+    }
+    return 0;
+  }
+  std::fprintf(stderr, "usage: make_corpus photos DIR N | make_corpus mixed DIR | make_corpus tall DIR\n");
   return 2;
 }

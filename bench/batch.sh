@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Batch conversion timed side by side with ImageMagick's mogrify doing the
+# same job (top-left 640 x 240, grey, 4 x 4 ordered dither to four levels,
+# 2-bit output) and with a plain read of the same files, page cache warm.
+#   bench/batch.sh [FOLDER]   (default: /dev/shm, a memory file system)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+base="${1:-/dev/shm}"
+need=()
+for tool in hyperfine imagemagick time; do
+  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
+done
+if ((${#need[@]})); then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+bash "$here/tools/install_deps.sh"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" >/dev/null
+pexlo="$here/build/pexlo"
+
+work=$(mktemp -d "$base/pexlo-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/out"
+"$here/build/make_corpus" photos "$work/photos" 100
+"$here/build/make_corpus" mixed "$work/mixed"
+"$here/build/make_corpus" tall "$work/tall"
+
+# Mean seconds of each command of a hyperfine CSV, in order.
+means() { awk -F, 'NR > 1 {print $2}' "$1"; }
+
+compare() {  # corpus folder name
+  local dir="$work/$1" n files
+  n=$(ls "$dir"/*.BMP | wc -l)
+  files=$(ls "$dir"/*.BMP | tr '\n' ' ')
+  # mogrify refuses some of the mixed pictures (2-bit ones): its failures are ignored.
+  hyperfine --warmup 3 --runs 20 -N -i --style none --export-csv "$work/$1.csv" \
+    -n pexlo -n mogrify -n read --prepare "find $dir $work/out -name '*.MGG' -delete -o -name '*.gray' -delete" \
+    "$pexlo --display=none --drive-c=$dir -s -z *.bmp" \
+    "mogrify -path $work/out -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray $dir/*.BMP" \
+    "cat $files" >/dev/null
+  mapfile -t t < <(means "$work/$1.csv")
+  awk -v n="$n" -v name="$1" -v p="${t[0]}" -v m="${t[1]}" -v c="${t[2]}" 'BEGIN {
+    printf "%-7s %3d pictures: pexlo %.3f ms, mogrify %.3f ms, plain read %.3f ms a picture; ", name, n, 1000 * p / n, 1000 * m / n, 1000 * c / n
+    printf "mogrify / pexlo %.1f x, pexlo / read %.2f x\n", m / p, p / c }'
+}
+
+echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), files in $base"
+compare photos
+compare mixed
+
+hyperfine --warmup 2 --runs 10 -N --style none --export-csv "$work/tall.csv" -n short -n tall \
+  "$pexlo --display=none --drive-c=$work/tall --keys=space T409.BMP" \
+  "$pexlo --display=none --drive-c=$work/tall --keys=space T60000.BMP" >/dev/null
+mapfile -t t < <(means "$work/tall.csv")
+awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN { printf "tall    640 x 409 %.3f ms, 640 x 60,000 %.3f ms: %.2f x\n", 1000 * a, 1000 * b, b / a }'
+
+for corpus in photos mixed tall; do
+  peak=$( { /usr/bin/time -v "$pexlo" --display=none --drive-c="$work/$corpus" -s --keys=space '*.bmp' >/dev/null; } 2>&1 |
+          awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
+  echo "peak memory, $corpus: $((peak / 1024)) MB ($peak kB)"
+done
