@@ -14,4 +14,6 @@ for variant in build build-sanitize; do
   cmake --build "$here/$variant" -j "$jobs"
   (cd "$here/$variant" && ctest --output-on-failure -j "$jobs") || status=1
 done
+echo "== fuzzing, 60 s a target"
+"$here/fuzz/run_fuzzers.sh" 60 || status=1
 exit $status

@@ -2,9 +2,14 @@
 //   make_corpus photos DIR N   N pictures of 800 x 600 x 24 bits
 //   make_corpus mixed DIR      every depth in many sizes and layouts
 //   make_corpus tall DIR       640 x 409 and 640 x 60,000 pictures of 24 bits
+//   make_corpus seeds DIR      seed inputs of each fuzz target, DIR/TARGET/
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/bmp_writer.h"
 
@@ -56,6 +61,48 @@ bool Write(const std::string& path, const tools::BmpPicture& p) {
   return false;
 }
 
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (tools::WriteFile(path, bytes)) return true;
+  std::fprintf(stderr, "make_corpus: cannot write %s\n", path.c_str());
+  return false;
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// Small pictures of every depth and layout, each behind a byte of options;
+// MGG files; picture arguments; host command lines.
+bool MakeSeeds(const std::string& dir) {
+  for (const char* target : {"picture", "mgg", "names", "host"}) std::filesystem::create_directories(dir + "/" + target);
+  const int32_t sizes[][2] = {{7, 5}, {33, 12}, {20, 250}, {700, 3}};
+  int n = 0;
+  for (uint16_t bits : {1, 2, 4, 8, 24})
+    for (const auto& size : sizes)
+      for (uint32_t info : {40u, 124u}) {
+        std::vector<uint8_t> bytes = {static_cast<uint8_t>(n * 37)};
+        std::vector<uint8_t> bmp = tools::EncodeBmp(Mixed(bits, size[0], size[1], info, n % 3 == 0, static_cast<uint32_t>(n)));
+        bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+        if (!WriteBytes(dir + "/picture/seed" + std::to_string(n++), bytes)) return false;
+      }
+  for (uint16_t rows : {0, 3, 240, 300}) {
+    std::vector<uint8_t> mgg = {0x00, 0x01, static_cast<uint8_t>(rows), static_cast<uint8_t>(rows >> 8)};
+    for (int i = 0; i < std::min<int>(rows, 240) * 256; ++i) mgg.push_back(static_cast<uint8_t>(i * 7));
+    if (!WriteBytes(dir + "/mgg/rows" + std::to_string(rows), mgg)) return false;
+  }
+  const char* arguments[] = {"\x00*.bmp", "\x01pics/*", "\x00long picture name.bmp", "\x01\xE8\xA1\xA8.bmp",
+                             "\x00HOLIDA~1.BMP", "\x00c:\\pics\\sub\\*.mgg", "\x00x.y.z", "\x01*.*", "\x00\x95\\.bmp"};
+  n = 0;
+  for (const char* argument : arguments) {
+    std::string text(argument, std::strlen(argument + 1) + 1);
+    if (!WriteBytes(dir + "/names/arg" + std::to_string(n++), Text(text))) return false;
+  }
+  const char* lines[] = {"--machine=pc\n-k\nA.BMP", "--keys=up,down+esc,0x4800\nA.BMP", "--fault=getinfo:3\n--fault=farmem",
+                         "--battery-service=1.2\n--power=battery", "--display=none\n--\n--trace=x"};
+  n = 0;
+  for (const char* line : lines)
+    if (!WriteBytes(dir + "/host/line" + std::to_string(n++), Text(line))) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +132,7 @@ int main(int argc, char** argv) {
         }
     return 0;
   }
+  if (mode == "seeds" && argc == 3) return MakeSeeds(dir) ? 0 : 1;
   if (mode == "tall" && argc == 3) {  // 640 wide, at the buffer's limit and far past it
     for (int32_t height : {409, 60000}) {
       tools::BmpPicture p = Photo(static_cast<uint32_t>(height));

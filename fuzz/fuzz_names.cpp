@@ -1,0 +1,44 @@
+// A picture argument through the name splitting, the pattern, the directory
+// search and the alias mapping, on a small folder of long, short and
+// double-byte names, in both code pages.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "driver/split_path.h"
+#include "fuzz/fuzz_support.h"
+#include "machine/dos_names.h"
+#include "machine/wildcard.h"
+
+namespace {
+
+void MakeFolder() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  const uint8_t tiny[] = {'B', 'M'};  // refused at once: the search, not the loader, is fuzzed
+  for (const char* name : {"A.BMP", "b.bmp", "long picture name.bmp", "x.y.z", "pics/C.BMP", "pics/sub/D.MGG",
+                           "\xE8\xA1\xA8.bmp", "\x95\\.bmp", "UPPER.MGG", "holiday photo.bmp"}) {
+    std::filesystem::create_directories((std::filesystem::path(fuzzing::ScratchFolder()) / name).parent_path());
+    fuzzing::WriteScratchFile(name, tiny, sizeof tiny);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MakeFolder();
+  if (size == 0 || size > 300) return 0;
+  bool utf8 = data[0] & 1;
+  std::string argument(reinterpret_cast<const char*>(data + 1), size - 1);
+  argument = argument.substr(0, argument.find('\0'));
+  char dir[80], name[14], base[10], ext[6];
+  SplitPath(argument.c_str(), dir, sizeof dir, name, sizeof name);
+  SplitExt(argument.c_str(), base, sizeof base, ext, sizeof ext);
+  machine::MatchDosPattern(argument, "A.BMP");
+  machine::IsValidShortName(argument);
+  machine::MakeAlias(machine::AliasPartsOf(argument), static_cast<unsigned>(size));
+  if (!argument.empty() && argument[0] != '-') fuzzing::RunProgram({"-k", argument}, {{0x3920}, {0x3920}}, utf8);
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/main_entry.h"
+#include "driver/options.h"
+#include "machine/machine.h"
+#include "platform/door.h"
+
+namespace fuzzing {
+
+namespace {
+
+// The folder, removed with everything in it when the process ends.
+struct Scratch {
+  Scratch() {
+    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    path = (base / ("pexlo-fuzz-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(path);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static const Scratch scratch;
+  return scratch.path;
+}
+
+void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream out(std::filesystem::path(ScratchFolder()) / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys, bool utf8Names) {
+  // A new start of the program: the flags its option reading does not clear.
+  gDebug = 0;
+  gOptSaveMgg = 0;
+  gOptNoZuri = 0;
+  machine::MachineConfig config;
+  config.driveC = ScratchFolder();
+  config.utf8HostNames = utf8Names;
+  machine::Machine handheld(config);
+  handheld.keyboard().setScript(keys);
+  std::vector<std::string> all = {"pexlo"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  platform::Serve(&handheld);
+  PexloMain(static_cast<int>(all.size()), argv.data());
+  platform::Serve(nullptr);
+}
+
+}  // namespace fuzzing
