@@ -65,6 +65,10 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
     argv.push_back("--screen-init=" + init);
   }
   argv.insert(argv.end(), args.begin(), args.end());
+  if (setup.unprivileged && geteuid() == 0) {
+    std::filesystem::permissions(work, std::filesystem::perms::all);
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -80,7 +84,7 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
   for (std::string& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, PEXLO_BINARY, &actions, nullptr, cargs.data(), cenv.data());
+  int spawned = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start pexlo");
   int wstatus = 0;

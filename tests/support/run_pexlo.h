@@ -27,6 +27,7 @@ struct RunSetup {
   std::vector<uint8_t> screenInit;  // empty: the machine's own all-zero memory
   bool raw = true;                  // --codepage=raw
   std::vector<std::string> env;     // NAME=VALUE added to the environment
+  bool unprivileged = false;        // as the user nobody when run as root, so that permissions hold
 };
 
 // Host options, program options and the picture, as on the command line;
