@@ -1,14 +1,12 @@
 #include "frontends/sdl_keys.h"
 
+#include "machine/pc_keys.h"
+
 namespace frontends {
 
 namespace {
 
-// Scan codes of the letters a to z and of the digits 0 to 9.
-constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr uint8_t DigitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+using namespace machine;
 
 uint16_t Key(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
 
@@ -34,25 +32,20 @@ std::optional<uint16_t> KeypadKey(SDL_Keycode sym, bool numLock) {
 std::optional<uint16_t> BiosKeyOf(const SDL_Keysym& key) {
   bool shift = (key.mod & KMOD_SHIFT) != 0;
   switch (key.sym) {
-    case SDLK_UP: return Key(0x48, 0xE0);
-    case SDLK_DOWN: return Key(0x50, 0xE0);
-    case SDLK_LEFT: return Key(0x4B, 0xE0);
-    case SDLK_RIGHT: return Key(0x4D, 0xE0);
-    case SDLK_ESCAPE: return Key(0x01, 0x1B);
-    case SDLK_SPACE: return Key(0x39, 0x20);
-    case SDLK_RETURN: return Key(0x1C, 0x0D);
-    case SDLK_TAB: return Key(0x0F, 0x09);
-    case SDLK_BACKSPACE: return Key(0x0E, 0x08);
+    case SDLK_UP: return PcKeyUp;
+    case SDLK_DOWN: return PcKeyDown;
+    case SDLK_LEFT: return PcKeyLeft;
+    case SDLK_RIGHT: return PcKeyRight;
+    case SDLK_ESCAPE: return PcKeyEsc;
+    case SDLK_SPACE: return PcKeySpace;
+    case SDLK_RETURN: return PcKeyEnter;
+    case SDLK_TAB: return PcKeyTab;
+    case SDLK_BACKSPACE: return PcKeyBackspace;
     default: break;
   }
-  if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    int i = key.sym - SDLK_a;
-    return Key(LetterScan[i], static_cast<uint8_t>((shift ? 'A' : 'a') + i));
-  }
-  if (key.sym >= SDLK_0 && key.sym <= SDLK_9) {
-    int i = key.sym - SDLK_0;
-    return Key(DigitScan[i], static_cast<uint8_t>('0' + i));
-  }
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z)
+    return PcCharacterKey(static_cast<char>((shift ? 'A' : 'a') + (key.sym - SDLK_a)));
+  if (key.sym >= SDLK_0 && key.sym <= SDLK_9) return PcCharacterKey(static_cast<char>('0' + (key.sym - SDLK_0)));
   return KeypadKey(key.sym, (key.mod & KMOD_NUM) != 0);
 }
 

@@ -1,36 +1,33 @@
 #include "frontends/terminal_keys.h"
 
+#include "machine/pc_keys.h"
+
 namespace frontends {
 
 namespace {
 
-constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr uint8_t DigitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
-constexpr uint16_t Esc = 0x011B;
+using namespace machine;
+constexpr uint16_t Esc = PcKeyEsc;
 
 uint16_t ArrowKey(char final) {
   switch (final) {
-    case 'A': return 0x48E0;
-    case 'B': return 0x50E0;
-    case 'C': return 0x4DE0;
-    case 'D': return 0x4BE0;
+    case 'A': return PcKeyUp;
+    case 'B': return PcKeyDown;
+    case 'C': return PcKeyRight;
+    case 'D': return PcKeyLeft;
     default: return 0;
   }
 }
 
 uint16_t PlainKey(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint16_t>(LetterScan[c - 'a'] << 8 | c);
-  if (c >= 'A' && c <= 'Z') return static_cast<uint16_t>(LetterScan[c - 'A'] << 8 | c);
-  if (c >= '0' && c <= '9') return static_cast<uint16_t>(DigitScan[c - '0'] << 8 | c);
+  if (std::optional<uint16_t> key = PcCharacterKey(static_cast<char>(c))) return *key;
   switch (c) {
-    case ' ': return 0x3920;
+    case ' ': return PcKeySpace;
     case '\r':
-    case '\n': return 0x1C0D;
-    case '\t': return 0x0F09;
+    case '\n': return PcKeyEnter;
+    case '\t': return PcKeyTab;
     case 0x7F:
-    case 0x08: return 0x0E08;
+    case 0x08: return PcKeyBackspace;
     default: return 0;
   }
 }

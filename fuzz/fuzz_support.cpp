@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/main_entry.h"
 #include "driver/options.h"
+#include "host/run.h"
 #include "machine/machine.h"
-#include "platform/door.h"
 
 namespace fuzzing {
 
@@ -52,12 +51,7 @@ void RunProgram(const std::vector<std::string>& args, const std::vector<std::vec
   handheld.keyboard().setScript(keys);
   std::vector<std::string> all = {"pexlo"};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  platform::Serve(&handheld);
-  PexloMain(static_cast<int>(all.size()), argv.data());
-  platform::Serve(nullptr);
+  host::RunProgram(handheld, all);
 }
 
 }  // namespace fuzzing

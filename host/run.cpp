@@ -163,12 +163,7 @@ int Run(const HostOptions& options) {
   console->hold = frontend && frontend->ownsTerminal();
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen()));
 
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  platform::Serve(&handheld);
-  PexloMain(static_cast<int>(args.size()), argv.data());
-  platform::Serve(nullptr);
+  RunProgram(handheld, args);
   if (frontend && LeavesPictureStanding(args)) frontend->linger();
   handheld.setWatcher(nullptr);
   handheld.keyboard().setLive(nullptr);
@@ -181,6 +176,15 @@ int Run(const HostOptions& options) {
 }
 
 }  // namespace
+
+void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  platform::Serve(&handheld);
+  PexloMain(static_cast<int>(args.size()), argv.data());
+  platform::Serve(nullptr);
+}
 
 int RunHost(int argc, char** argv) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));

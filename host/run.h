@@ -2,7 +2,18 @@
 // line asks: the machine built, the program run, the screen written out.
 #pragma once
 
+#include <string>
+#include <vector>
+
+namespace machine {
+class Machine;
+}
+
 namespace host {
+
+// Runs the program once on a machine that the door then serves; args begins
+// with argument 0.
+void RunProgram(machine::Machine& handheld, std::vector<std::string> args);
 
 // Returns the exit status: 0 after a run, 2 for a bad host command line.
 int RunHost(int argc, char** argv);

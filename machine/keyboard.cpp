@@ -49,7 +49,7 @@ void Keyboard::feed() {
     live_->waitForKeys(*this, std::chrono::milliseconds(20));
     return;
   }
-  type(KeyEsc);
+  type(PcKeyEsc);
 }
 
 }  // namespace machine

@@ -8,11 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "machine/pc_keys.h"
 #include "machine/trace.h"
 
 namespace machine {
-
-constexpr uint16_t KeyEsc = 0x011B;
 
 class Keyboard;
 
