@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "host/png_image.h"
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
 
@@ -61,6 +64,32 @@ TEST(CommandLine, OtherMachinesAreRefusedUntouched) {
   }
   EXPECT_TRUE(RunPexlo(drive, {"--machine=no-video-bios", "A.BMP"}).traced("open").empty());
   EXPECT_EQ(RunPexlo(drive, {"--machine=mobilegear-rom", "-r", "A.BMP"}).out, "");
+}
+
+// The PNG pictures of the screen: 2-bit greys, 0 white to 3 black, the
+// shown 640 x 240 only.
+TEST(CommandLine, SnapshotAndFramesShowTheScreen) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 100, 50));
+  drive.write("B.BMP", TestBmp(8, 640, 240));
+  std::string frames = (drive.path() / "frames").string(), snapshot = (drive.path() / "end.png").string();
+  RunResult run = RunPexloOn(PatternedScreen(), drive,
+                             {"--frames=" + frames, "--snapshot=" + snapshot, "--keys=space,space", "-r", "-k", "*.bmp"});
+  EXPECT_TRUE(std::filesystem::exists(frames + "/frame-0001.png"));
+  EXPECT_TRUE(std::filesystem::exists(frames + "/frame-0002.png"));
+  EXPECT_FALSE(std::filesystem::exists(frames + "/frame-0003.png"));
+  for (const std::string& png : {snapshot, frames + "/frame-0002.png"}) {
+    std::optional<host::ScreenPicture> picture = host::ReadScreenPng(png);
+    ASSERT_TRUE(picture) << png;
+    ASSERT_EQ(picture->width, 640);
+    ASSERT_EQ(picture->height, 240);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 640; ++x)
+        ASSERT_EQ(picture->values[y * 640 + x], (run.screen[256 * y + x / 4] >> (2 * (x % 4))) & 3) << png << " " << x << "," << y;
+  }
+  std::optional<host::ScreenPicture> first = host::ReadScreenPng(frames + "/frame-0001.png");
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->values, host::ReadScreenPng(snapshot)->values);  // before the second picture
 }
 
 TEST(CommandLine, BadHostOptionsEndWithStatusTwo) {

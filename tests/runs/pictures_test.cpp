@@ -61,6 +61,17 @@ TEST(Pictures, LargerInformationHeadersShowTheSame) {
   }
 }
 
+TEST(Pictures, RowsAreFoundWhereTheHeaderSaysEvenPastAGap) {
+  for (uint16_t bits : {1, 8, 24}) {
+    tools::BmpPicture p = TestPicture(bits, 50, 30);
+    std::vector<uint8_t> bmp = tools::EncodeBmp(p), gapped = bmp;
+    uint32_t offBits = bmp[10] | bmp[11] << 8;
+    gapped.insert(gapped.begin() + offBits, 16, 0xEE);  // bytes between the palette and the rows
+    Put32(gapped, 10, offBits + 16);
+    EXPECT_EQ(Show(gapped).screen, Expected(p)) << bits;
+  }
+}
+
 TEST(Pictures, TopDownRowsShowAsBottomUp) {
   for (uint16_t bits : {1, 4, 24}) {
     for (int32_t height : {50, 240}) {
