@@ -144,6 +144,7 @@ int ShowBmp(const char* path) {
   gBuffered = 0;
   if (!Convert(file)) {
     DosNearFree(gRowBuffer);
+    gRowBuffer = nullptr;
     std::fclose(file);
     return 1;
   }

@@ -81,7 +81,7 @@ class Machine {
   std::unique_ptr<BatteryService> battery_;
   DosFiles files_{config_, trace_};
   DirSearch search_{files_, trace_};
-  Heap nearHeap_{"near", 0xFFF0, trace_};
+  Heap nearHeap_{"near", 0x10000, trace_};
   Heap farHeap_{"far", 0x10000, trace_};
   std::map<uint8_t, InterruptHandler> interrupts_;
   std::map<uint16_t, PortHandler> ports_;

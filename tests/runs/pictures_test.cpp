@@ -135,6 +135,14 @@ TEST(Pictures, RefusedFiles) {
   }
 }
 
+TEST(Pictures, TheLongestRowThatFitsIsShown) {
+  tools::BmpPicture p = TestPicture(24, 21844, 3);  // 65,532 bytes a row
+  RunResult run = Show(tools::EncodeBmp(p));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.screen, Expected(p));
+  EXPECT_EQ(Show(tools::EncodeBmp(TestPicture(24, 21845, 3))).out, "No room for working memory");
+}
+
 TEST(Pictures, EachPictureDrawsOverTheLast) {
   TempDrive drive;
   tools::BmpPicture big = TestPicture(24, 200, 100), small = TestPicture(8, 20, 10);
