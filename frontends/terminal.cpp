@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -97,7 +98,7 @@ class ChafaTerminal final : public Terminal {
     readKeys(&keyboard, static_cast<int>(limit.count()));
   }
 
-  bool closed() const override { return false; }
+  bool closed() const override { return closed_; }
   bool ownsTerminal() const override { return true; }
 
   void present() override {
@@ -114,10 +115,13 @@ class ChafaTerminal final : public Terminal {
   }
 
   void linger() override {
-    for (;;) {
+    while (!closed_) {
       present();
       struct pollfd in {STDIN_FILENO, POLLIN, 0};
-      if (poll(&in, 1, 100) > 0) return;
+      if (poll(&in, 1, 100) > 0) {
+        char discard[64];
+        if (read(STDIN_FILENO, discard, sizeof discard) >= 0) return;  // the key ends it, unread by the shell
+      }
     }
   }
 
@@ -202,6 +206,10 @@ class ChafaTerminal final : public Terminal {
     }
     char buffer[64];
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      closed_ = true;  // the terminal has gone: every wait gets Esc
+      return;
+    }
     if (n > 0) type(keyboard, parser_.feed(std::string(buffer, static_cast<size_t>(n))));
     if (parser_.pending() && poll(&in, 1, 30) <= 0) type(keyboard, parser_.timeout());
   }
@@ -218,6 +226,7 @@ class ChafaTerminal final : public Terminal {
   std::vector<uint8_t> shown_;
   std::vector<std::string> lines_;
   unsigned short cols_ = 0, rows_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace

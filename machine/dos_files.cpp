@@ -36,11 +36,7 @@ bool Exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-}  // namespace
-
-namespace {
-
-bool IsAscii(const std::string& text) {
+bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
@@ -53,12 +49,6 @@ bool AsciiFoldedEquals(const char* name, const std::string& folded) {
     if (c != folded[i] || static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return name[i] == '\0' && i == folded.size();
-}
-
-bool IsAscii(const char* text) {
-  for (; *text; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80) return false;
-  return true;
 }
 
 struct DirCloser {
