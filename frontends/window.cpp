@@ -3,7 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "frontends/sdl_keys.h"
 
@@ -13,143 +20,222 @@ namespace {
 
 constexpr int Width = 640;
 constexpr int Height = 240;
+using ShownBytes = std::array<uint8_t, 256 * Height>;
+
+// What the program's thread hands the window's thread, and back: the screen
+// and title to show, the keys typed, whether the window was closed.
+class Exchange {
+ public:
+  // From the program's thread: a new picture, if it changed.
+  void publish(const uint8_t* screen, const std::string& title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::equal(shown_.begin(), shown_.end(), screen) && title == title_) return;
+    std::copy_n(screen, shown_.size(), shown_.begin());
+    title_ = title;
+    fresh_ = true;
+  }
+  // From the window's thread: the picture, when a new one came.
+  bool take(ShownBytes& shown, std::string& title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fresh_) return false;
+    shown = shown_;
+    title = title_;
+    fresh_ = false;
+    return true;
+  }
+  void pushKey(uint16_t key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keys_.push_back(key);
+    pressed_ = true;
+    changed_.notify_all();
+  }
+  void close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  bool closed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closed_;
+  }
+  // Waits up to `limit` for a key or the close; returns the keys typed.
+  std::deque<uint16_t> waitForKeys(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return !keys_.empty() || closed_; });
+    return std::exchange(keys_, {});
+  }
+  // Waits until a key is pressed or the window is closed.
+  void waitForPressOrClose() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    pressed_ = false;
+    keys_.clear();
+    changed_.wait(lock, [this] { return pressed_ || closed_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  ShownBytes shown_{};
+  std::string title_;
+  bool fresh_ = false;
+  std::deque<uint16_t> keys_;
+  bool pressed_ = false;
+  bool closed_ = false;
+};
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
-// SDL's video subsystem, up for as long as the window lives.
-class VideoSubsystem {
+// The window's own thread: it alone calls SDL, so that drawing never holds
+// up the program.
+class WindowThread {
  public:
-  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-  ~VideoSubsystem() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  WindowThread(Exchange& exchange, int scale, const std::string& title) : exchange_(exchange) {
+    std::promise<std::string> opened;
+    std::future<std::string> result = opened.get_future();
+    thread_ = std::thread([this, scale, title, &opened] { run(scale, title, opened); });
+    error_ = result.get();
   }
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-  bool ok() const { return ok_; }
+  ~WindowThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  const std::string& error() const { return error_; }
 
  private:
-  bool ok_;
+  void run(int scale, const std::string& title, std::promise<std::string>& opened) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      opened.set_value(SDL_GetError());
+      return;
+    }
+    std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                                                    SDL_WINDOWPOS_CENTERED, Width * scale, Height * scale, 0));
+    if (!window || !SDL_GetWindowSurface(window.get())) {
+      opened.set_value(SDL_GetError());
+      window.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+    opened.set_value("");
+    loop(window.get());
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // About sixty times a second: events, then the picture if a new one came.
+  void loop(SDL_Window* window) {
+    ShownBytes shown{};
+    std::string title;
+    bool drawn = false;
+    while (!stop_) {
+      SDL_Event event;
+      bool redraw = false;
+      if (SDL_WaitEventTimeout(&event, 16)) {
+        do redraw |= handle(event);
+        while (SDL_PollEvent(&event));
+      }
+      if (exchange_.take(shown, title)) {
+        SDL_SetWindowTitle(window, title.c_str());
+        redraw = true;
+      }
+      if (redraw || !drawn) drawn = draw(window, shown);
+    }
+  }
+
+  // Returns whether the window needs drawing anew.
+  bool handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      exchange_.close();
+    } else if (event.type == SDL_KEYDOWN) {
+      if (std::optional<uint16_t> key = BiosKeyOf(event.key.keysym)) {
+        exchange_.pushKey(*key);
+      } else {
+        exchange_.pushKey(0);  // a key the handheld lacks still ends a standing picture
+      }
+    }
+    return event.type == SDL_WINDOWEVENT;
+  }
+
+  // Each screen pixel as a block of whole window pixels, sharp.
+  static bool draw(SDL_Window* window, const ShownBytes& screen) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    uint32_t colour[4];
+    for (int v = 0; v < 4; ++v) colour[v] = SDL_MapRGB(surface->format, GreyOfValue[v], GreyOfValue[v], GreyOfValue[v]);
+    int scale = std::max(1, std::min(surface->w / Width, surface->h / Height));
+    for (int y = 0; y < Height; ++y) {
+      auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * scale * surface->pitch);
+      for (int x = 0; x < Width; ++x)
+        std::fill_n(line + x * scale, scale, colour[(screen[256 * y + x / 4] >> (2 * (x % 4))) & 3]);
+      for (int k = 1; k < scale; ++k)
+        std::copy_n(line, Width * scale, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(line) + k * surface->pitch));
+    }
+    SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window);
+    return true;
+  }
+
+  Exchange& exchange_;
+  std::atomic<bool> stop_{false};
+  std::string error_;
+  std::thread thread_;
 };
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(machine::Machine& handheld, std::unique_ptr<VideoSubsystem> video, std::unique_ptr<SDL_Window, SdlDeleter> window,
-            std::unique_ptr<SDL_Renderer, SdlDeleter> renderer, std::unique_ptr<SDL_Texture, SdlDeleter> texture)
-      : handheld_(handheld), video_(std::move(video)), window_(std::move(window)), renderer_(std::move(renderer)),
-        texture_(std::move(texture)) {
-    present();
-  }
+  SdlWindow(machine::Machine& handheld, std::unique_ptr<Exchange> exchange, std::unique_ptr<WindowThread> thread)
+      : handheld_(handheld), exchange_(std::move(exchange)), thread_(std::move(thread)) {}
+  ~SdlWindow() override { thread_.reset(); }
 
+  // While the program draws: at most once a frame, a copy of the screen for
+  // the window's thread, and the keys typed meanwhile into the buffer.
   void onActivity() override {
     if (!pacer_.due()) return;
-    pump(nullptr);
     present();
+    for (uint16_t key : exchange_->waitForKeys(std::chrono::milliseconds(0))) type(handheld_.keyboard(), key);
   }
 
   void waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) override {
     present();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(limit.count()))) handle(event, &keyboard);
-    pump(&keyboard);
+    for (uint16_t key : exchange_->waitForKeys(limit)) type(keyboard, key);
   }
 
-  bool closed() const override { return closed_; }
+  bool closed() const override { return exchange_->closed(); }
 
-  // Draws the shown part of screen memory when it or the title changed.
-  void present() override {
-    const machine::ScreenBytes& screen = handheld_.screen();
-    std::string title = StatusText(handheld_);
-    if (title != title_) SDL_SetWindowTitle(window_.get(), (title_ = title).c_str());
-    if (std::equal(shown_.begin(), shown_.end(), screen.begin()) && !exposed_) return;
-    std::copy_n(screen.begin(), shown_.size(), shown_.begin());
-    exposed_ = false;
-    for (int y = 0; y < Height; ++y)
-      for (int x = 0; x < Width; ++x) {
-        uint8_t grey = GreyOfValue[(screen[256 * y + x / 4] >> (2 * (x % 4))) & 3];
-        pixels_[y * Width + x] = 0xFF000000u | grey << 16 | grey << 8 | grey;
-      }
-    SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), Width * 4);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_.get());
-  }
+  void present() override { exchange_->publish(handheld_.screen().data(), StatusText(handheld_)); }
 
   void linger() override {
-    keyPressed_ = false;
-    while (!closed_ && !keyPressed_) {
-      present();
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100)) handle(event, nullptr);
-    }
+    present();
+    exchange_->waitForPressOrClose();
   }
 
  private:
-  // Handles every waiting event; keys go to the keyboard when one is given.
-  void pump(machine::Keyboard* keyboard) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, keyboard ? keyboard : &handheld_.keyboard());
-  }
-
-  void handle(const SDL_Event& event, machine::Keyboard* keyboard) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      closed_ = true;
-    } else if (event.type == SDL_WINDOWEVENT) {
-      exposed_ = true;  // shown again, resized or uncovered: draw anew
-    } else if (event.type == SDL_KEYDOWN) {
-      keyPressed_ = true;
-      std::optional<uint16_t> key = BiosKeyOf(event.key.keysym);
-      if (key && keyboard) keyboard->type(*key);
-    }
+  static void type(machine::Keyboard& keyboard, uint16_t key) {
+    if (key) keyboard.type(key);
   }
 
   machine::Machine& handheld_;
-  std::unique_ptr<VideoSubsystem> video_;
-  std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Width * Height);
+  std::unique_ptr<Exchange> exchange_;
+  std::unique_ptr<WindowThread> thread_;
   FramePacer pacer_;
-  std::vector<uint8_t> shown_ = std::vector<uint8_t>(256 * Height);
-  std::string title_;
-  bool exposed_ = true;
-  bool closed_ = false;
-  bool keyPressed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std::string& why) {
-  auto video = std::make_unique<VideoSubsystem>();
-  if (!video->ok()) {
-    why = SDL_GetError();
+  auto exchange = std::make_unique<Exchange>();
+  auto thread = std::make_unique<WindowThread>(*exchange, scale, StatusText(handheld));
+  if (!thread->error().empty()) {
+    why = thread->error();
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(StatusText(handheld).c_str(), SDL_WINDOWPOS_CENTERED,
-                                                                  SDL_WINDOWPOS_CENTERED, Width * scale, Height * scale, 0));
-  if (!window) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture(
-      SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height));
-  if (!texture) {
-    why = SDL_GetError();
-    return nullptr;
-  }
-  return std::make_unique<SdlWindow>(handheld, std::move(video), std::move(window), std::move(renderer),
-                                     std::move(texture));
+  auto window = std::make_unique<SdlWindow>(handheld, std::move(exchange), std::move(thread));
+  window->present();
+  return window;
 }
 
 }  // namespace frontends
