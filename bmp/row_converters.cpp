@@ -63,8 +63,9 @@ void MakePalettePatterns(int entries) {
 
 // The frame every depth shares: palette, rows on the screen, then the buffer.
 void ConvertFrame(FILE* file, int paletteEntries, RowConverter convertRow) {
-  std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
+  // Only the 4- and 8-bit palettes are used; the others need no reading.
   if (paletteEntries >= 16) {
+    std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
     ReadGreyPalette(file, paletteEntries, gPaletteGrey);
     MakePalettePatterns(paletteEntries);
   }
