@@ -25,7 +25,7 @@ constexpr int Width = 640;
 constexpr int Height = 240;
 constexpr char EnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 constexpr char LeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
 
 // The terminal's settings before raw mode, for the signal handler.
 struct termios gSavedMode;
