@@ -4,8 +4,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/tools/install_deps.sh"
 mkdir -p "$here/build"
-if ! { cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-       cmake --build "$here/build"; } >"$here/build/build.log" 2>&1; then
+if ! { cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF &&
+       cmake --build "$here/build" --target pexlo; } >"$here/build/build.log" 2>&1; then
   cat "$here/build/build.log" >&2
   exit 1
 fi

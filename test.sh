@@ -10,7 +10,7 @@ for variant in build build-sanitize; do
   sanitize=OFF
   [ "$variant" = build-sanitize ] && sanitize=ON
   echo "== $variant"
-  cmake -S "$here" -B "$here/$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEXLO_SANITIZE=$sanitize >/dev/null
+  cmake -S "$here" -B "$here/$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEXLO_SANITIZE=$sanitize -DBUILD_TESTING=ON >/dev/null
   cmake --build "$here/$variant" -j "$jobs"
   (cd "$here/$variant" && ctest --output-on-failure -j "$jobs") || status=1
 done

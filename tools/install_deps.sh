@@ -3,7 +3,7 @@
 # also those the tests need (a virtual X server and tools to drive it, tmux).
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev)
 if [ "${1:-}" = --tests ]; then
-  packages+=(libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev)
+  packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev)
 fi
 missing=()
 for package in "${packages[@]}"; do
