@@ -33,8 +33,6 @@ class BatteryService {
   // Runs the entry at fn with the argument on the stack; returns AX.
   uint16_t call(FarAddress fn, const Stack& stack);
 
-  bool indicatorShown(int n) const { return shown_[n] != 0; }
-
  private:
   enum Entry { GetInfo, SetIndicator, SetSpeed, EntryCount };
   uint8_t run(Entry entry, uint8_t* record);

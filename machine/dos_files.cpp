@@ -110,7 +110,6 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
     DosEntry entry;
     entry.hostPath = it->path();
     entry.regular = it->is_regular_file(ec);  // the kind read with the name, no stat
-    entry.folder = it->is_directory(ec);
     ec.clear();
     std::optional<std::string> spelled = dosSpelling(hostName);
     if (spelled && IsValidShortName(*spelled)) {

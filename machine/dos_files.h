@@ -21,7 +21,6 @@ struct DosEntry {
   std::string dosName;  // code page 932, as the host spells it or its alias
   std::filesystem::path hostPath;
   bool regular = false;
-  bool folder = false;
 };
 
 class DosFiles {

@@ -40,7 +40,6 @@ class Stack {
   uint16_t pop();
   // The word at SP + offset.
   uint16_t peek(uint16_t offset) const;
-  uint16_t sp() const { return sp_; }
 
  private:
   std::array<uint8_t, 512> bytes_{};

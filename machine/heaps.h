@@ -21,7 +21,6 @@ class Heap {
   void* allocate(size_t size);
   void release(void* block);
   void setExhausted(bool exhausted) { exhausted_ = exhausted; }
-  size_t liveBlocks() const { return blocks_.size(); }
 
  private:
   const char* name_;

@@ -29,12 +29,6 @@ Trace::Sink AppendToFile(const std::string& path) {
   };
 }
 
-std::string Hex2(uint8_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02Xh", value);
-  return text;
-}
-
 std::string Hex4(uint16_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04Xh", value);

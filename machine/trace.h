@@ -28,8 +28,7 @@ class Trace {
 // A sink that appends each line to a file, flushed line by line.
 Trace::Sink AppendToFile(const std::string& path);
 
-// Hexadecimal in the trace's style: "0Ch", "4D42h".
-std::string Hex2(uint8_t value);
+// Hexadecimal in the trace's style: "4D42h".
 std::string Hex4(uint16_t value);
 
 }  // namespace machine

@@ -1,5 +1,6 @@
 #include "mgg/mgg.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 #include "platform/platform.h"
 #include "power/keyboard.h"
 #include "screen/screen_memory.h"
+
+static_assert(std::endian::native == std::endian::little, "MGG words are little-endian as this machine's");
 
 namespace {
 
@@ -31,8 +34,8 @@ FILE* CreateTemp(const char* dir, char* temp) {
 }
 
 bool WriteScreen(FILE* file) {
-  const uint8_t header[4] = {MggMark & 0xFF, MggMark >> 8, MggRows & 0xFF, MggRows >> 8};
-  if (std::fwrite(header, 1, sizeof header, file) != sizeof header) return false;
+  const MggHeader header{MggMark, MggRows};
+  if (std::fwrite(&header, 1, sizeof header, file) != sizeof header) return false;
   for (int r = 0; r < MggRows; ++r)
     if (std::fwrite(ScreenRow(r), 1, ScreenRowStride, file) != ScreenRowStride) return false;
   return true;
@@ -76,16 +79,14 @@ int ShowMgg(const char* name) {
     return 1;
   }
   std::setvbuf(file, gMggFileBuffer, _IOFBF, sizeof gMggFileBuffer);
-  uint8_t header[4];
-  size_t got = std::fread(header, 1, sizeof header, file);
-  uint16_t mark = got == sizeof header ? static_cast<uint16_t>(header[0] | header[1] << 8) : 0;
-  if (mark != MggMark) {
+  MggHeader header{};
+  if (std::fread(&header, 1, sizeof header, file) != sizeof header || header.mark != MggMark) {
     DosPrintf("%s isn't MGG format\n", name);
     std::fclose(file);
     mbGetKey();
     return 1;
   }
-  unsigned rows = static_cast<unsigned>(header[2] | header[3] << 8);
+  unsigned rows = header.rows;
   // Rows past 240 go on into the hidden rows and stop at the end of the memory;
   // bytes the file lacks read as the end-of-file value's low byte, FFh.
   for (unsigned r = 0; r < rows && r < ScreenMemorySize / ScreenRowStride; ++r) {

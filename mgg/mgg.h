@@ -6,10 +6,12 @@
 
 enum { MggMark = 256, MggRows = 240 };
 
+// Two little-endian words, written and read as one block of 4 bytes.
 struct MggHeader {
   uint16_t mark;
   uint16_t rows;
 };
+static_assert(sizeof(MggHeader) == 4, "the header is two words");
 
 // Writes the screen next to the picture as BASE.MGG, replacing the file whole.
 void SaveToMgg(const char* pictureName);

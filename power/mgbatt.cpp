@@ -1,5 +1,9 @@
 #include "power/mgbatt.h"
 
+#include <bit>
+
+static_assert(std::endian::native == std::endian::little, "the record's words are little-endian as this machine's");
+
 FarPtr gMgBattEntry;
 uint16_t gMgBattPresent;
 

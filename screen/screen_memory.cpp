@@ -6,10 +6,6 @@
 
 uint8_t* ScreenRow(int row) { return DosScreenMemory() + row * ScreenRowStride; }
 
-uint8_t ScreenPeek(int row, int index) { return ScreenRow(row)[index]; }
-
-void ScreenPoke(int row, int index, uint8_t value) { ScreenRow(row)[index] = value; }
-
 void ScreenMove(void* dst, const void* src, size_t n) { std::memmove(dst, src, n); }
 
 void ScreenFill(void* dst, uint8_t value, size_t n) { std::memset(dst, value, n); }

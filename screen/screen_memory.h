@@ -14,11 +14,9 @@ enum {
   ScreenMemorySize = 65536,
 };
 
-// The first byte of a screen row.
+// The first byte of a screen row; single bytes are read and written there.
 uint8_t* ScreenRow(int row);
 
-uint8_t ScreenPeek(int row, int index);
-void ScreenPoke(int row, int index, uint8_t value);
 // A move with memmove's semantics: overlapping areas are moved, never repeated.
 void ScreenMove(void* dst, const void* src, size_t n);
 // A fill with memset's semantics.
