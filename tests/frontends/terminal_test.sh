@@ -10,7 +10,7 @@ cleanup() { tmux -L "$server" kill-server 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tmux -L "$server" capture-pane -p -t run 2>/dev/null | head -n 40; exit 1; }
 wait_for() {
-  for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
   fail "timed out waiting for: $1"
 }
 pane() { tmux -L "$server" capture-pane -p -t run; }

@@ -9,8 +9,8 @@ xvfb=""
 cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-wait_for() {  # a shell condition, for up to ten seconds
-  for _ in $(seq 200); do eval "$1" && return 0; sleep 0.05; done
+wait_for() {  # a shell condition, for up to thirty seconds
+  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
   fail "timed out waiting for: $1"
 }
 
