@@ -7,7 +7,10 @@ void Keyboard::setScript(std::vector<KeyGroup> groups) {
 }
 
 bool Keyboard::type(uint16_t key) {
-  if (buffer_.size() >= Capacity) return false;
+  if (buffer_.size() >= Capacity) {
+    trace_.line("key " + Hex4(key).substr(0, 4) + " lost, the buffer is full");
+    return false;
+  }
   buffer_.push_back(key);
   return true;
 }
