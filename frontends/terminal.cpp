@@ -104,14 +104,18 @@ class ChafaTerminal final : public Terminal {
   void present() override {
     struct winsize size {};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    unsigned short cols = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
     const machine::ScreenBytes& screen = handheld_.screen();
-    bool sameScreen = std::equal(shown_.begin(), shown_.end(), screen.begin()) && !shown_.empty();
-    if (sameScreen && size.ws_col == cols_ && size.ws_row == rows_) return;
-    if (size.ws_col != cols_ || size.ws_row != rows_) lines_.clear();  // resized: draw everything
-    cols_ = size.ws_col ? size.ws_col : 80;
-    rows_ = size.ws_row ? size.ws_row : 24;
-    shown_.assign(screen.begin(), screen.begin() + 256 * Height);
-    draw(size);
+    bool resized = cols != cols_ || rows != rows_;
+    bool sameScreen = !shown_.empty() && std::equal(shown_.begin(), shown_.end(), screen.begin());
+    if (resized) lines_.clear();  // draw everything
+    cols_ = cols;
+    rows_ = rows;
+    if (!sameScreen || resized) {
+      shown_.assign(screen.begin(), screen.begin() + 256 * Height);
+      draw(size);
+    }
+    drawStatus(resized);
   }
 
   void linger() override {
@@ -191,8 +195,15 @@ class ChafaTerminal final : public Terminal {
       }
       lines_ = lines;
     }
+    WriteAll(out.data(), out.size());
+  }
+
+  // The last line: the CPU speed code and the power source, when they change.
+  void drawStatus(bool always) {
     std::string status = StatusText(handheld_);
-    out += "\x1b[" + std::to_string(rows_) + ";1H\x1b[2K" + status.substr(0, cols_);
+    if (status == status_ && !always) return;
+    status_ = status;
+    std::string out = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + status.substr(0, cols_);
     WriteAll(out.data(), out.size());
   }
 
@@ -225,6 +236,7 @@ class ChafaTerminal final : public Terminal {
   FramePacer pacer_;
   std::vector<uint8_t> shown_;
   std::vector<std::string> lines_;
+  std::string status_;
   unsigned short cols_ = 0, rows_ = 0;
   bool closed_ = false;
 };
