@@ -31,8 +31,11 @@ status=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   wait "${pids[$i]}" || status=1
-  runs=$(grep -h -o 'stat::number_of_executed_units: [0-9]*' "$build/findings/$target.log" | awk '{n += $2} END {print n + 0}')
-  [ "$runs" = 0 ] && runs=$(grep -o '#[0-9]*' "$build/findings/$target.log" | tail -n 1 | tr -d '#')
+  # One process reports its final count; with workers, the last "#N:" line is the total.
+  runs=$(awk '/^stat::number_of_executed_units:/ {n += $2} END {print n + 0}' "$build/findings/$target.log")
+  if [ "$runs" = 0 ]; then
+    runs=$(awk 'match($0, /^#[0-9]+:/) {n = substr($0, 2, RLENGTH - 2)} END {print n + 0}' "$build/findings/$target.log")
+  fi
   found=$(find "$build/findings/$target" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   echo "fuzz $target: ${runs:-0} executions in ${seconds} s, $found findings"
   [ "$found" = 0 ] || status=1
