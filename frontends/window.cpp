@@ -189,7 +189,6 @@ class SdlWindow final : public Window {
  public:
   SdlWindow(machine::Machine& handheld, std::unique_ptr<Exchange> exchange, std::unique_ptr<WindowThread> thread)
       : handheld_(handheld), exchange_(std::move(exchange)), thread_(std::move(thread)) {}
-  ~SdlWindow() override { thread_.reset(); }
 
   // While the program draws: at most once a frame, a copy of the screen for
   // the window's thread, and the keys typed meanwhile into the buffer.
@@ -220,7 +219,7 @@ class SdlWindow final : public Window {
 
   machine::Machine& handheld_;
   std::unique_ptr<Exchange> exchange_;
-  std::unique_ptr<WindowThread> thread_;
+  std::unique_ptr<WindowThread> thread_;  // declared after the exchange it uses, so it ends first
   FramePacer pacer_;
 };
 

@@ -185,9 +185,9 @@ Host options (before the picture; a lone -- ends them):
   --power=battery|external|host
                          the power source (default host: the host's mains adapter)
   --fault=getinfo:N|setspeed:N|setindicator:N|write:N|farmem
-                         make the N-th call of a service function (or the N-th
-                         write of an MGG save) fail, or every far allocation;
-                         repeatable
+                         make the N-th call of a service function fail, or the
+                         N-th 256-byte write to a file opened for writing, or
+                         every far allocation; repeatable
   --trace=FILE           append one line per machine event to FILE
   --keys=LIST            keys typed, comma-separated; a+b typed together
                          (up down left right esc space enter tab backspace

@@ -22,7 +22,7 @@ struct Faults {
   std::set<unsigned> getInfo;
   std::set<unsigned> setIndicator;
   std::set<unsigned> setSpeed;
-  std::set<unsigned> write;  // writes of an MGG save, counted over the run
+  std::set<unsigned> write;  // 256-byte writes to files opened for writing, counted over the run
   bool farMemory = false;
 };
 
