@@ -9,6 +9,14 @@
 
 uint8_t gPaletteGrey[256];
 
+// The 24-bit row loop is built for the host's wider vector units as well;
+// the loader picks the widest the processor has.
+#if defined(__x86_64__)
+#define WIDEST_VECTORS __attribute__((target_clones("avx2", "ssse3", "default")))
+#else
+#define WIDEST_VECTORS
+#endif
+
 namespace {
 
 constexpr std::array<uint8_t, 256> MakeTwoBitTable() {
@@ -22,23 +30,35 @@ constinit const std::array<uint8_t, 256> TwoBitTable = MakeTwoBitTable();
 // A grey level's four screen values along a dither row are its DitherTable
 // byte XOR FFh; a pixel takes the two bits of its column. A last incomplete
 // screen byte is white beyond the row.
-using PatternRow = std::array<uint8_t, GreySums>;
-
 constexpr uint8_t ColumnValue(int level, int row, int column) {
   return static_cast<uint8_t>((DitherTable[level * 4 + row] ^ 0xFF) & (3 << (2 * column)));
 }
 
-// The screen value of every weighted sum 2 red + 3 green + 2 blue, per
-// dither row and column, already in the column's two bits.
-constexpr std::array<std::array<PatternRow, 4>, 4> MakeSumPatterns() {
-  std::array<std::array<PatternRow, 4>, 4> patterns{};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      for (int sum = 0; sum < GreySums; ++sum)
-        patterns[r][c][sum] = ColumnValue(GreyLevelOfSum(sum), r, c);
-  return patterns;
+// The grey level of a weighted sum by a 16-bit multiply and a shift, equal
+// to the division for every sum, so that whole rows vectorise.
+constexpr uint16_t FastLevelOfSum(uint16_t sum) {
+  return static_cast<uint16_t>(static_cast<uint16_t>((uint32_t{sum} * 29372) >> 16) >> 4);
 }
-constinit const std::array<std::array<PatternRow, 4>, 4> SumPatterns = MakeSumPatterns();
+constexpr bool FastLevelIsExact() {
+  for (int sum = 0; sum < GreySums; ++sum)
+    if (FastLevelOfSum(static_cast<uint16_t>(sum)) != GreyLevelOfSum(sum)) return false;
+  return true;
+}
+static_assert(FastLevelIsExact());
+
+// A level's tone at a cell is min(3, (level + Lift) div 16), with Lift
+// 16 - DitherOrder; per dither row, repeated along a whole screen row.
+constexpr std::array<std::array<uint8_t, ScreenWidth>, 4> MakeLifts() {
+  std::array<std::array<uint8_t, ScreenWidth>, 4> lifts{};
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; i < ScreenWidth; ++i) lifts[r][i] = static_cast<uint8_t>(16 - DitherOrder[r][i % 4]);
+  return lifts;
+}
+constinit const std::array<std::array<uint8_t, ScreenWidth>, 4> Lifts = MakeLifts();
+
+// The tones of one 24-bit row; pixels past gShowCols in the last byte stay
+// at tone 3, white on the screen.
+uint8_t gTones[ScreenWidth];
 
 // The screen value of every palette index of the current picture, per
 // dither row and column, in the column's two bits.
@@ -125,16 +145,18 @@ void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
   }
 }
 
-void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
-  const std::array<PatternRow, 4>& column = SumPatterns[ditherRow & 3];
-  auto sum = [](const uint8_t* bgr) { return 2 * bgr[2] + 3 * bgr[1] + 2 * bgr[0]; };
-  int cols = gShowCols, whole = cols / 4;
-  for (int j = 0; j < whole; ++j, src += 12)
-    dst[j] = column[0][sum(src)] | column[1][sum(src + 3)] | column[2][sum(src + 6)] | column[3][sum(src + 9)];
-  if (cols & 3) {
-    unsigned byte = 0;
-    for (int k = 0; k < (cols & 3); ++k, src += 3) byte |= column[k][sum(src)];
-    dst[whole] = static_cast<uint8_t>(byte);
+WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
+  const uint8_t* lift = Lifts[ditherRow & 3].data();
+  int cols = gShowCols, bytes = (cols + 3) / 4;
+  for (int i = 0; i < cols; ++i) {
+    auto sum = static_cast<uint16_t>(2 * src[3 * i + 2] + 3 * src[3 * i + 1] + 2 * src[3 * i]);
+    auto tone = static_cast<uint8_t>((FastLevelOfSum(sum) + lift[i]) >> 4);
+    gTones[i] = tone < 3 ? tone : 3;
+  }
+  for (int i = cols; i < 4 * bytes; ++i) gTones[i] = 3;
+  for (int j = 0; j < bytes; ++j) {
+    const uint8_t* t = gTones + 4 * j;
+    dst[j] = static_cast<uint8_t>((t[0] | t[1] << 2 | t[2] << 4 | t[3] << 6) ^ 0xFF);
   }
 }
 
