@@ -21,10 +21,11 @@ pexlo="$here/build/pexlo"
 
 work=$(mktemp -d "$base/pexlo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/out"
+mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/folder" "$work/out"
 "$here/build/make_corpus" photos "$work/photos" 100
 "$here/build/make_corpus" mixed "$work/mixed"
 "$here/build/make_corpus" tall "$work/tall"
+"$here/build/make_corpus" folder "$work/folder" 2000
 
 # Mean seconds of each command of a hyperfine CSV, in order.
 means() { awk -F, 'NR > 1 {print $2}' "$1"; }
@@ -54,6 +55,14 @@ hyperfine --warmup 2 --runs 10 -N --style none --export-csv "$work/tall.csv" -n 
   "$pexlo --display=none --drive-c=$work/tall --keys=space T60000.BMP" >/dev/null
 mapfile -t t < <(means "$work/tall.csv")
 awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN { printf "tall    640 x 409 %.3f ms, 640 x 60,000 %.3f ms: %.2f x\n", 1000 * a, 1000 * b, b / a }'
+
+# A save looks its names up in the folder: its cost must not grow with the
+# folder, so 2,000 small pictures in one folder cost about what 110 do.
+hyperfine --warmup 1 --runs 5 -N --style none --export-csv "$work/folder.csv" -n folder \
+  --prepare "find $work/folder -name '*.MGG' -delete" \
+  "$pexlo --display=none --drive-c=$work/folder -s -z *.bmp" >/dev/null
+mapfile -t t < <(means "$work/folder.csv")
+awk -v f="${t[0]}" 'BEGIN { printf "folder  2000 small pictures in one folder: pexlo %.3f ms a picture\n", 1000 * f / 2000 }'
 
 for corpus in photos mixed tall; do
   peak=$( { /usr/bin/time -v "$pexlo" --display=none --drive-c="$work/$corpus" -s --keys=space '*.bmp' >/dev/null; } 2>&1 |

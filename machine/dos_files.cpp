@@ -1,10 +1,7 @@
 #include "machine/dos_files.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <set>
 #include <system_error>
 
@@ -40,33 +37,15 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// An ASCII name equal to an upper-case DOS name but for letter case.
-bool AsciiFoldedEquals(const char* name, const std::string& folded) {
-  size_t i = 0;
-  for (; name[i] && i < folded.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != folded[i] || static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return name[i] == '\0' && i == folded.size();
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
-// The first visible name in a host folder that `wanted` accepts; a plain
-// read of the folder, with no stat and no path built per name.
-template <typename Accept>
-std::optional<std::string> FindHostName(const fs::path& folder, Accept wanted) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-  if (!dir) return std::nullopt;
-  while (const dirent* entry = readdir(dir.get()))
-    if (entry->d_name[0] != '.' && wanted(entry->d_name)) return std::string(entry->d_name);
-  return std::nullopt;
-}
-
 }  // namespace
+
+DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
+    : config_(config), trace_(trace), writeFaults_{config.faults.write, trace},
+      names_([this](const std::string& hostName) -> std::optional<std::string> {
+        std::optional<std::string> spelled = dosSpelling(hostName);
+        if (!spelled) return std::nullopt;
+        return FoldDosName(*spelled);
+      }) {}
 
 // ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
@@ -134,20 +113,14 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   return entries;
 }
 
-// As spelled; else without regard to letter case, over the host names alone;
-// only a name that may be an alias needs the folder's aliases worked out.
+// As spelled; else without regard to letter case, over the folder's kept
+// names; only a name that may be an alias needs the aliases worked out.
 std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
   if (std::optional<std::string> host = hostSpelling(dosPart)) {
     if (host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
   }
   std::string wanted = FoldDosName(dosPart);
-  if (std::optional<std::string> hostName = FindHostName(folder, [&](const char* name) {
-        if (AsciiFoldedEquals(name, wanted)) return true;
-        if (IsAscii(name)) return false;
-        std::optional<std::string> spelled = dosSpelling(name);
-        return spelled && FoldDosName(*spelled) == wanted;
-      }))
-    return folder / *hostName;
+  if (std::optional<std::string> hostName = names_.find(folder, wanted)) return folder / *hostName;
   if (dosPart.find('~') == std::string::npos) return std::nullopt;
   for (const DosEntry& entry : list(folder))
     if (FoldDosName(entry.dosName) == wanted) return entry.hostPath;
@@ -208,8 +181,12 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     file = openMarker(*parts, mode);
   } else if (std::optional<fs::path> host = resolve(dosName, writing)) {
     // Only ordinary files open: a folder, a FIFO or a device never does.
-    bool usable = writing ? !Exists(*host) || IsRegular(*host) : IsRegular(*host);
+    bool creating = writing && !Exists(*host);
+    bool usable = creating || IsRegular(*host);
+    std::optional<FolderNames::Change> change;
+    if (creating) change.emplace(names_, host->parent_path());
     if (usable) file = std::fopen(host->c_str(), mode.c_str());
+    if (file && creating) change->added(host->filename().string());
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
   }
   int error = errno;  // the caller may ask why the open failed
@@ -218,20 +195,35 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
   return file;
 }
 
-int DosFiles::rename(const std::string& from, const std::string& to) const {
+int DosFiles::rename(const std::string& from, const std::string& to) {
   std::optional<fs::path> source = resolve(from, false);
   std::optional<fs::path> target = resolve(to, true);
   std::error_code ec;
-  if (source && target) fs::rename(*source, *target, ec);
+  if (source && target) {
+    fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
+    FolderNames::Change leaving(names_, sourceFolder);
+    std::optional<FolderNames::Change> arriving;
+    if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
+    fs::rename(*source, *target, ec);
+    if (!ec) {
+      leaving.removed(source->filename().string());
+      (arriving ? *arriving : leaving).added(target->filename().string());
+    }
+  }
   bool ok = source && target && !ec;
   trace_.format("rename %s %s %s", from.c_str(), to.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;
 }
 
-int DosFiles::remove(const std::string& dosName) const {
+int DosFiles::remove(const std::string& dosName) {
   std::optional<fs::path> host = resolve(dosName, false);
   std::error_code ec;
-  bool ok = host && IsRegular(*host) && fs::remove(*host, ec) && !ec;
+  bool ok = false;
+  if (host && IsRegular(*host)) {
+    FolderNames::Change change(names_, host->parent_path());
+    ok = fs::remove(*host, ec) && !ec;
+    if (ok) change.removed(host->filename().string());
+  }
   trace_.format("remove %s %s", dosName.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/faulty_file.h"
+#include "machine/folder_names.h"
 #include "machine/machine_config.h"
 #include "machine/trace.h"
 
@@ -25,12 +26,13 @@ struct DosEntry {
 
 class DosFiles {
  public:
-  DosFiles(const MachineConfig& config, const Trace& trace)
-      : config_(config), trace_(trace), writeFaults_{config.faults.write, trace} {}
+  DosFiles(const MachineConfig& config, const Trace& trace);
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
 
   FILE* open(const std::string& dosName, const std::string& mode);
-  int rename(const std::string& from, const std::string& to) const;
-  int remove(const std::string& dosName) const;
+  int rename(const std::string& from, const std::string& to);
+  int remove(const std::string& dosName);
 
   // The host folder of a DOS directory part ("c:\pics\", "pics/", ""), if it exists.
   std::optional<std::filesystem::path> folder(const std::string& dosDir) const;
@@ -52,6 +54,7 @@ class DosFiles {
   const MachineConfig& config_;
   const Trace& trace_;
   WriteFaults writeFaults_;
+  mutable FolderNames names_;  // kept between lookups, which change nothing a caller sees
 };
 
 }  // namespace machine

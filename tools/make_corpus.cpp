@@ -2,6 +2,7 @@
 //   make_corpus photos DIR N   N pictures of 800 x 600 x 24 bits
 //   make_corpus mixed DIR      every depth in many sizes and layouts
 //   make_corpus tall DIR       640 x 409 and 640 x 60,000 pictures of 24 bits
+//   make_corpus folder DIR N   N small pictures of 8 bits, for one big folder
 //   make_corpus seeds DIR      seed inputs of each fuzz target, DIR/TARGET/
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +117,15 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "folder" && argc == 4) {
+    std::vector<uint8_t> bytes = tools::EncodeBmp(Mixed(8, 16, 16, 40, false, 5));
+    for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "F%05d.BMP", i);
+      if (!WriteBytes(dir + "/" + name, bytes)) return 1;
+    }
+    return 0;
+  }
   if (mode == "mixed" && argc == 3) {
     const uint16_t depths[] = {1, 2, 4, 8, 24};
     const int32_t sizes[][2] = {{1, 1}, {3, 7}, {13, 240}, {33, 241}, {100, 300}, {320, 200},
@@ -142,6 +152,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: make_corpus photos DIR N | make_corpus mixed DIR | make_corpus tall DIR\n");
+  std::fprintf(stderr, "usage: make_corpus photos DIR N | mixed DIR | tall DIR | folder DIR N | seeds DIR\n");
   return 2;
 }

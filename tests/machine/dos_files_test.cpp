@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "machine/machine.h"
 #include "tests/support/temp_drive.h"
 
@@ -110,6 +112,48 @@ TEST_F(DosFilesTest, Utf8HostNamesAppearInCodePage932) {
   EXPECT_EQ(found("*.bmp"), (std::vector<std::string>{"_~1.BMP", "\x95\\.bmp"}));
   EXPECT_TRUE(opens("\x95\\.bmp"));
   EXPECT_TRUE(opens("_~1.bmp"));
+}
+
+// Names are looked up in the folder as it stands after every change, the
+// machine's own and anyone else's, each made just after a lookup.
+TEST_F(DosFilesTest, LookupsFollowEveryChangeToTheFolder) {
+  namespace fs = std::filesystem;
+  drive.write("pic.bmp", {1});
+  std::filesystem::create_directory(drive.path() / "sub");
+  handheld();
+  machine::DosFiles& files = machine_->files();
+  const fs::path& root = drive.path();
+  auto make = [&](const char* dosName) { std::fclose(files.open(dosName, "wb")); };
+  struct Step {
+    const char* change;
+    std::function<void()> act;
+    std::vector<std::pair<std::string, std::string>> lookups;  // DOS name, host path found ("" none)
+  } steps[] = {
+      {"none", [] {}, {{"PIC.BMP", "pic.bmp"}, {"NEW.MGG", ""}}},
+      {"machine creates", [&] { make("new.mgg"); }, {{"NEW.MGG", "new.mgg"}}},
+      {"other creates", [&] { drive.write("Late.MGG", {2}); }, {{"LATE.MGG", "Late.MGG"}}},
+      {"machine renames", [&] { files.rename("NEW.MGG", "MOVED.MGG"); }, {{"new.mgg", ""}, {"moved.mgg", "MOVED.MGG"}}},
+      {"other removes", [&] { fs::remove(root / "pic.bmp"); }, {{"PIC.BMP", ""}}},
+      {"other renames", [&] { fs::rename(root / "Late.MGG", root / "Later.MGG"); },
+       {{"LATE.MGG", ""}, {"LATER.MGG", "Later.MGG"}}},
+      {"machine removes", [&] { files.remove("moved.mgg"); }, {{"MOVED.MGG", ""}}},
+      {"machine moves to a folder", [&] { files.rename("later.mgg", "SUB\\LATER.MGG"); },
+       {{"LATER.MGG", ""}, {"sub\\later.mgg", "sub/LATER.MGG"}}},
+      {"other replaces the folder",
+       [&] {
+         fs::rename(root / "sub", root / "old");
+         fs::create_directory(root / "sub");
+         drive.write("sub/X.BMP", {3});
+       },
+       {{"SUB\\LATER.MGG", ""}, {"sub\\x.bmp", "sub/X.BMP"}, {"old\\later.mgg", "old/LATER.MGG"}}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    for (const auto& [dosName, host] : step.lookups) {
+      std::optional<fs::path> found = files.resolve(dosName, false);
+      EXPECT_EQ(found ? found->lexically_relative(root).string() : "", host) << step.change << ": " << dosName;
+    }
+  }
 }
 
 }  // namespace
