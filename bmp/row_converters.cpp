@@ -10,7 +10,7 @@
 uint8_t gPaletteGrey[256];
 
 // The 24-bit row loop is built for the host's wider vector units as well;
-// the loader picks the widest the processor has.
+// the one for the widest the processor has is chosen as the program starts.
 #if defined(__x86_64__)
 #define WIDEST_VECTORS __attribute__((target_clones("avx2", "ssse3", "default")))
 #else
