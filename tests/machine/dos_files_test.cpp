@@ -123,7 +123,11 @@ TEST_F(DosFilesTest, LookupsFollowEveryChangeToTheFolder) {
   handheld();
   machine::DosFiles& files = machine_->files();
   const fs::path& root = drive.path();
-  auto make = [&](const char* dosName) { std::fclose(files.open(dosName, "wb")); };
+  auto make = [&](const char* dosName) {
+    FILE* file = files.open(dosName, "wb");
+    ASSERT_NE(file, nullptr) << dosName;
+    std::fclose(file);
+  };
   struct Step {
     const char* change;
     std::function<void()> act;
