@@ -20,14 +20,13 @@ struct DirCloser {
 }  // namespace
 
 bool FolderNames::Stamp::operator==(const Stamp& other) const {
-  return device == other.device && inode == other.inode && SameTime(changed, other.changed) &&
-         SameTime(modified, other.modified);
+  return device == other.device && inode == other.inode && SameTime(changed, other.changed);
 }
 
 std::optional<FolderNames::Stamp> FolderNames::stampOf(const fs::path& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0) return std::nullopt;
-  return Stamp{info.st_dev, info.st_ino, info.st_ctim, info.st_mtim};
+  return Stamp{info.st_dev, info.st_ino, info.st_ctim};
 }
 
 // A plain read of the folder, with no stat and no path built per name; the

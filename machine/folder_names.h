@@ -25,12 +25,12 @@ class FolderNames {
  public:
   // The folded DOS name a host name stands for; none for a name DOS cannot spell.
   using Fold = std::function<std::optional<std::string>(const std::string& hostName)>;
-  // Where a folder stands: it has changed when any of these has.
+  // Where a folder stands: it has changed when any of these has (a new
+  // modification time always comes with a new change time).
   struct Stamp {
     dev_t device;
     ino_t inode;
     timespec changed;
-    timespec modified;
     bool operator==(const Stamp& other) const;
   };
 
