@@ -27,20 +27,35 @@ mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/folder" "$work/out"
 "$here/build/make_corpus" tall "$work/tall"
 "$here/build/make_corpus" folder "$work/folder" 2000
 
-# Mean seconds of each command of a hyperfine CSV, in order.
-means() { awk -F, 'NR > 1 {print $2}' "$1"; }
+# The machine's other work makes some stretches of time slow. Each timing
+# is taken in five rounds that run every command of it in turn; a command's
+# figure is the middle of its five round medians, so a slow stretch falling
+# on one command's runs of one round shifts no ratio.
+#   rounds NAME RUNS HYPERFINE-OPTIONS... -- prints each command's seconds, in order
+rounds() {
+  local name=$1 runs=$2
+  shift 2
+  for round in 1 2 3 4 5; do
+    hyperfine --warmup 2 --runs "$runs" -N --style none --export-csv "$work/$name$round.csv" "$@" >/dev/null
+    awk -F, 'NR > 1 {print $4}' "$work/$name$round.csv" | paste -s -d ' '
+  done | awk '{for (i = 1; i <= NF; ++i) v[i, NR] = $i} END {
+    for (i = 1; i <= NF; ++i) {
+      n = 0; for (r = 1; r <= NR; ++r) col[++n] = v[i, r]
+      for (a = 1; a <= n; ++a) for (b = a + 1; b <= n; ++b) if (col[b] < col[a]) {x = col[a]; col[a] = col[b]; col[b] = x}
+      print col[int((n + 1) / 2)]
+    } }'
+}
 
 compare() {  # corpus folder name
   local dir="$work/$1" n files
   n=$(ls "$dir"/*.BMP | wc -l)
   files=$(ls "$dir"/*.BMP | tr '\n' ' ')
   # mogrify refuses some of the mixed pictures (2-bit ones): its failures are ignored.
-  hyperfine --warmup 3 --runs 20 -N -i --style none --export-csv "$work/$1.csv" \
-    -n pexlo -n mogrify -n read --prepare "find $dir $work/out -name '*.MGG' -delete -o -name '*.gray' -delete" \
+  mapfile -t t < <(rounds "$1" 5 -i -n pexlo -n mogrify -n read \
+    --prepare "find $dir $work/out -name '*.MGG' -delete -o -name '*.gray' -delete" \
     "$pexlo --display=none --drive-c=$dir -s -z *.bmp" \
     "mogrify -path $work/out -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray $dir/*.BMP" \
-    "cat $files" >/dev/null
-  mapfile -t t < <(means "$work/$1.csv")
+    "cat $files")
   awk -v n="$n" -v name="$1" -v p="${t[0]}" -v m="${t[1]}" -v c="${t[2]}" 'BEGIN {
     printf "%-7s %3d pictures: pexlo %.3f ms, mogrify %.3f ms, plain read %.3f ms a picture; ", name, n, 1000 * p / n, 1000 * m / n, 1000 * c / n
     printf "mogrify / pexlo %.1f x, pexlo / read %.2f x\n", m / p, p / c }'
@@ -50,10 +65,9 @@ echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 
 compare photos
 compare mixed
 
-hyperfine --warmup 2 --runs 10 -N --style none --export-csv "$work/tall.csv" -n short -n tall \
+mapfile -t t < <(rounds tall 10 -n short -n tall \
   "$pexlo --display=none --drive-c=$work/tall --keys=space T409.BMP" \
-  "$pexlo --display=none --drive-c=$work/tall --keys=space T60000.BMP" >/dev/null
-mapfile -t t < <(means "$work/tall.csv")
+  "$pexlo --display=none --drive-c=$work/tall --keys=space T60000.BMP")
 awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN { printf "tall    640 x 409 %.3f ms, 640 x 60,000 %.3f ms: %.2f x\n", 1000 * a, 1000 * b, b / a }'
 
 # A save looks its names up in the folder: its cost must not grow with the
@@ -61,7 +75,7 @@ awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN { printf "tall    640 x 409 %.3f ms, 64
 hyperfine --warmup 1 --runs 5 -N --style none --export-csv "$work/folder.csv" -n folder \
   --prepare "find $work/folder -name '*.MGG' -delete" \
   "$pexlo --display=none --drive-c=$work/folder -s -z *.bmp" >/dev/null
-mapfile -t t < <(means "$work/folder.csv")
+mapfile -t t < <(awk -F, 'NR > 1 {print $4}' "$work/folder.csv")
 awk -v f="${t[0]}" 'BEGIN { printf "folder  2000 small pictures in one folder: pexlo %.3f ms a picture\n", 1000 * f / 2000 }'
 
 for corpus in photos mixed tall; do
