@@ -31,7 +31,7 @@ mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/folder" "$work/out"
 # is taken in five rounds that run every command of it in turn; a command's
 # figure is the middle of its five round medians, so a slow stretch falling
 # on one command's runs of one round shifts no ratio.
-#   rounds NAME RUNS HYPERFINE-OPTIONS... -- prints each command's seconds, in order
+#   rounds NAME RUNS HYPERFINE-ARGUMENTS...: each command's seconds, in order
 rounds() {
   local name=$1 runs=$2
   shift 2
@@ -40,9 +40,9 @@ rounds() {
     awk -F, 'NR > 1 {print $4}' "$work/$name$round.csv" | paste -s -d ' '
   done | awk '{for (i = 1; i <= NF; ++i) v[i, NR] = $i} END {
     for (i = 1; i <= NF; ++i) {
-      n = 0; for (r = 1; r <= NR; ++r) col[++n] = v[i, r]
-      for (a = 1; a <= n; ++a) for (b = a + 1; b <= n; ++b) if (col[b] < col[a]) {x = col[a]; col[a] = col[b]; col[b] = x}
-      print col[int((n + 1) / 2)]
+      for (r = 1; r <= NR; ++r) col[r] = v[i, r]
+      for (a = 1; a <= NR; ++a) for (b = a + 1; b <= NR; ++b) if (col[b] < col[a]) {x = col[a]; col[a] = col[b]; col[b] = x}
+      print col[int((NR + 1) / 2)]
     } }'
 }
 
