@@ -27,6 +27,9 @@ mkdir -p "$work/photos" "$work/mixed" "$work/tall" "$work/folder" "$work/out"
 "$here/build/make_corpus" tall "$work/tall"
 "$here/build/make_corpus" folder "$work/folder" 2000
 
+# Median seconds of each command of a hyperfine CSV, in order.
+medians() { awk -F, 'NR > 1 {print $4}' "$1"; }
+
 # The machine's other work makes some stretches of time slow. Each timing
 # is taken in five rounds that run every command of it in turn; a command's
 # figure is the middle of its five round medians, so a slow stretch falling
@@ -37,7 +40,7 @@ rounds() {
   shift 2
   for round in 1 2 3 4 5; do
     hyperfine --warmup 2 --runs "$runs" -N --style none --export-csv "$work/$name$round.csv" "$@" >/dev/null
-    awk -F, 'NR > 1 {print $4}' "$work/$name$round.csv" | paste -s -d ' '
+    medians "$work/$name$round.csv" | paste -s -d ' '
   done | awk '{for (i = 1; i <= NF; ++i) v[i, NR] = $i} END {
     for (i = 1; i <= NF; ++i) {
       for (r = 1; r <= NR; ++r) col[r] = v[i, r]
@@ -75,7 +78,7 @@ awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN { printf "tall    640 x 409 %.3f ms, 64
 hyperfine --warmup 1 --runs 5 -N --style none --export-csv "$work/folder.csv" -n folder \
   --prepare "find $work/folder -name '*.MGG' -delete" \
   "$pexlo --display=none --drive-c=$work/folder -s -z *.bmp" >/dev/null
-mapfile -t t < <(awk -F, 'NR > 1 {print $4}' "$work/folder.csv")
+mapfile -t t < <(medians "$work/folder.csv")
 awk -v f="${t[0]}" 'BEGIN { printf "folder  2000 small pictures in one folder: pexlo %.3f ms a picture\n", 1000 * f / 2000 }'
 
 for corpus in photos mixed tall; do
