@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/main_entry.h"
+#include "driver/program_state.h"
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
 #include "host/host_options.h"
@@ -182,6 +183,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   platform::Serve(&handheld);
+  ResetProgramState();
   PexloMain(static_cast<int>(args.size()), argv.data());
   platform::Serve(nullptr);
 }
