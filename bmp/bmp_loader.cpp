@@ -80,7 +80,8 @@ bool ReadHeaders(FILE* file) {
 void PrintPictureFacts(const char* path) {
   DosPrintf("%s is ( %ld * %ld ) %d bit plane BMP file\n", path, static_cast<long>(gBmpInfoHeader.biWidth),
             static_cast<long>(gBmpInfoHeader.biHeight), gBmpInfoHeader.biBitCount);
-  DosPrintf("biClrUsed = %ld\n", static_cast<long>(gBmpInfoHeader.biClrUsed));
+  // A long is 32 bits on the handheld: from 80000000h on the count prints negative.
+  DosPrintf("biClrUsed = %ld\n", static_cast<long>(static_cast<int32_t>(gBmpInfoHeader.biClrUsed)));
   DosPrintf("Please push any key\n");
   mbGetKey();
 }

@@ -104,6 +104,13 @@ std::vector<Case> BmpCases() {
     if (c.value > 0xFFFF) std::snprintf(name, sizeof name, "COMPH%X.BMP", c.value >> 16 & 0xFFF);
     cases.push_back(field32(name, 30, c.value, "biCompression = " + std::to_string(c.shown) + "\n"));
   }
+  // The colour count prints as the handheld's signed 32-bit long.
+  for (uint32_t used : {0u, 256u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "CLR%X.BMP", used >> 16);
+    if (used == 256) std::snprintf(name, sizeof name, "CLR256.BMP");
+    cases.push_back(field32(name, 46, used, Facts(name, 16, 16, 24, static_cast<int32_t>(used))));
+  }
   for (uint32_t size : {12u, 39u, 41u, 108u, 124u, 125u}) {
     std::string name = "INFO" + std::to_string(size) + ".BMP";
     bool refused = size < 40 || size > 124;
