@@ -11,10 +11,10 @@ int PexloMain(int argc, char** argv) {
     PrintUsage();
     return 0;
   }
-  uint16_t uiMode = 0;
+  uint16_t uiMode = UiModeRestore;
   const char* picture = ReadOptions(argc, argv, &uiMode);
   mbStartMgBattUI(uiMode, 0);
-  if (gMachineKind == 2 || gMachineKind == 3) {
+  if (IsHandheld(gMachineKind)) {
     ViewFiles(picture);
     mbEndMgBattUI();
     return 0;

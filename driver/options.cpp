@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include "platform/platform.h"
+#include "power/battery_ui.h"
 
 uint16_t gOptBoost;
 uint16_t gDebug;
@@ -38,14 +39,14 @@ const char* ReadOptions(int argc, char** argv, uint16_t* uiMode) {
   gOptWaitKey = 0;
   gOptWallpaper = 0;
   gOptBoost = 0;
-  *uiMode = 0;
+  *uiMode = UiModeRestore;
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     switch (FoldLetter(argv[i][1])) {
       case 'b': gOptBoost = 1; break;
       case 'd': gDebug = 1; break;
       case 'k': gOptWaitKey = 1; break;
-      case 'r': *uiMode = 2; break;
+      case 'r': *uiMode = UiModeKeep; break;
       case 's': gOptSaveMgg = 1; break;
       case 'w': gOptWallpaper = 1; break;
       case 'z': gOptNoZuri = 1; break;

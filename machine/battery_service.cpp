@@ -10,6 +10,13 @@ constexpr uint16_t EntryBase = 0x0100;
 constexpr uint16_t EntryStride = 0x10;
 constexpr const char* EntryNames[] = {"getinfo", "setindicator", "setspeed"};
 
+// The power record's words: the speed code and the setting that travels
+// with it, five of the service's own, the power source, and three for each
+// of the two indicators (shown, left edge, top row).
+enum RecordWord { WordSpeed = 0, WordSetting = 1, WordPrivate = 2, WordExternalPower = 7, WordIndicators = 8 };
+enum IndicatorField { IndicatorShown = 0, IndicatorX = 1, IndicatorY = 2, IndicatorWords = 3 };
+int IndicatorWord(int indicator, IndicatorField field) { return WordIndicators + IndicatorWords * indicator + field; }
+
 uint16_t Word(const uint8_t* record, int n) { return LoadWord(record + 2 * n); }
 void SetWord(uint8_t* record, int n, uint16_t value) { StoreWord(record + 2 * n, value); }
 
@@ -53,7 +60,8 @@ uint16_t BatteryService::call(FarAddress fn, const Stack& stack) {
   if (record) {
     result = run(entry, record);
     trace_.format("call %s record=%04X:%04X w0=%u w1=%u w7=%u result=%u", EntryNames[entry],
-                  at.seg, at.off, Word(record, 0), Word(record, 1), Word(record, 7), result);
+                  at.seg, at.off, Word(record, WordSpeed), Word(record, WordSetting),
+                  Word(record, WordExternalPower), result);
   } else {
     trace_.format("call %s record=%04X:%04X unmapped result=%u", EntryNames[entry], at.seg,
                   at.off, result);
@@ -73,27 +81,27 @@ uint8_t BatteryService::run(Entry entry, uint8_t* record) {
   if (failsNow(entry)) return 1;
   switch (entry) {
     case GetInfo:
-      SetWord(record, 0, controller_.speedCode());
-      SetWord(record, 1, setting_);
-      for (int n = 0; n < 5; ++n) SetWord(record, 2 + n, private_[n]);
-      SetWord(record, 7, controller_.onExternalPower() ? 1 : 0);
+      SetWord(record, WordSpeed, controller_.speedCode());
+      SetWord(record, WordSetting, setting_);
+      for (int n = 0; n < static_cast<int>(private_.size()); ++n) SetWord(record, WordPrivate + n, private_[n]);
+      SetWord(record, WordExternalPower, controller_.onExternalPower() ? 1 : 0);
       for (int i = 0; i < 2; ++i) {
-        SetWord(record, 8 + 3 * i, shown_[i]);
-        SetWord(record, 9 + 3 * i, x_[i]);
-        SetWord(record, 10 + 3 * i, y_[i]);
+        SetWord(record, IndicatorWord(i, IndicatorShown), shown_[i]);
+        SetWord(record, IndicatorWord(i, IndicatorX), x_[i]);
+        SetWord(record, IndicatorWord(i, IndicatorY), y_[i]);
       }
       return 0;
     case SetIndicator:
       for (int i = 0; i < 2; ++i) {
-        shown_[i] = Word(record, 8 + 3 * i);
-        x_[i] = Word(record, 9 + 3 * i);
-        y_[i] = Word(record, 10 + 3 * i);
+        shown_[i] = Word(record, IndicatorWord(i, IndicatorShown));
+        x_[i] = Word(record, IndicatorWord(i, IndicatorX));
+        y_[i] = Word(record, IndicatorWord(i, IndicatorY));
       }
       trace_.format("indicators %u,%u", shown_[0], shown_[1]);
       return 0;
     case SetSpeed:
-      setting_ = Word(record, 1);
-      controller_.setSpeedCode(Word(record, 0));
+      setting_ = Word(record, WordSetting);
+      controller_.setSpeedCode(Word(record, WordSpeed));
       return 0;
     default:
       return 0xFF;

@@ -14,7 +14,8 @@ MgBattInfo gInfo;
 
 namespace {
 enum : uint32_t { SavedScreenSize = ScreenRows * ScreenRowBytes };
-}
+bool ClearsScreen(uint16_t mode) { return mode == UiModeRestore || mode == UiModeClear; }
+}  // namespace
 
 void mbSaveScreen() {
   gSavedScreen = static_cast<uint8_t*>(DosFarAlloc(SavedScreenSize));
@@ -38,15 +39,15 @@ void mbClearScreen() {
 void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
   gUiMode = mode;
   mbCheckMachine();
-  if (gMachineKind != 2 && gMachineKind != 3) {
+  if (!IsHandheld(gMachineKind)) {
     gMgBattPresent = 0;
-    gUiMode = 2;
+    gUiMode = UiModeKeep;
     return;
   }
-  if (mode == 0) mbSaveScreen();
+  if (mode == UiModeRestore) mbSaveScreen();
   uint16_t version = mbFindMgBatt();
   if (version == 0) {
-    if (mode == 0 || mode == 1) mbClearScreen();
+    if (ClearsScreen(mode)) mbClearScreen();
     gMgBattPresent = 0;
   } else {
     gMgBattPresent = 1;
@@ -73,11 +74,11 @@ void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
   }
   mbUpdateSpeedTable();
   mbSetCpuSpeed(0);
-  if (mode == 0 || mode == 1) mbClearScreen();
+  if (ClearsScreen(mode)) mbClearScreen();
 }
 
 void mbEndMgBattUI() {
-  if (gUiMode == 0) mbRestoreScreen();
+  if (gUiMode == UiModeRestore) mbRestoreScreen();
   if (mblSetIndicator(&gStartInfo) != 0) DosPrintf("mbEndMgBattUI() : mblSetIndicator() fail\n");
   if (mblSetCpuSpeed(&gStartInfo) != 0) DosPrintf("mbEndMgBattUI() : mblSetCpuSpeed() fail\n");
 }

@@ -6,6 +6,14 @@
 
 #include "power/mgbatt.h"
 
+// What the start and the end do with the screen (any other mode acts as
+// UiModeKeep).
+enum : uint16_t {
+  UiModeRestore = 0,  // saved and cleared at the start, restored at the end
+  UiModeClear = 1,    // cleared at the start
+  UiModeKeep = 2,     // left alone
+};
+
 extern uint16_t gUiMode;
 extern uint8_t* gSavedScreen;
 extern MgBattInfo gStartInfo;

@@ -22,12 +22,12 @@ void mbCheckMachine() {
   regs.ax = 0x0F00;
   Int86(0x10, regs);
   if ((regs.ax >> 8) == 0x0F) {
-    gMachineKind = 0;
+    gMachineKind = MachineNoVideoBios;
   } else if (MarkerOpens("c:\\system\\unikbrom.rev")) {
-    gMachineKind = 2;
+    gMachineKind = MachineMobileGear;
   } else if (MarkerOpens("c:\\unikbrom.rev")) {
-    gMachineKind = 3;
+    gMachineKind = MachineMobileGearRom;
   } else {
-    gMachineKind = 1;
+    gMachineKind = MachineOther;
   }
 }

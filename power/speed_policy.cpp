@@ -11,7 +11,7 @@ uint16_t gWaitSpeed;
 
 void mbUpdateSpeedTable() {
   bool external = gInfo.externalPower != 0;
-  if (gMachineKind == 2) {
+  if (gMachineKind == MachineMobileGear) {
     gWorkSpeed = external ? 0 : (gOptBoost ? 0 : 1);
     gWaitSpeed = external ? 2 : 5;
   } else {

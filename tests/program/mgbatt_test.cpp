@@ -19,7 +19,7 @@ class PowerTest : public MachineFixture {
   void SetUp() override {
     MachineFixture::SetUp();
     gMgBattPresent = 0;
-    gMachineKind = 2;
+    gMachineKind = MachineMobileGear;
     gOptBoost = 0;
     gInfo = {};
   }
