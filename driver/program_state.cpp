@@ -34,9 +34,10 @@ void ResetProgramState() {
   gMachineKind = 0;
   Clear(gMgBattEntry);
   gMgBattPresent = 0;
-  gWorkSpeed = gWaitSpeed = 0;
+  gWorkSpeed = gWaitSpeed = gSpeedPairSet = 0;
   gUiMode = 0;
   gSavedScreen = nullptr;
   Clear(gStartInfo);
   Clear(gInfo);
+  gStartInfoRead = gIndicatorsHidden = 0;
 }

@@ -11,6 +11,8 @@ uint16_t gUiMode;
 uint8_t* gSavedScreen;
 MgBattInfo gStartInfo;
 MgBattInfo gInfo;
+uint16_t gStartInfoRead;
+uint16_t gIndicatorsHidden;
 
 namespace {
 enum : uint32_t { SavedScreenSize = ScreenRows * ScreenRowBytes };
@@ -60,6 +62,7 @@ void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
     gMgBattPresent = 0;
     return;
   }
+  gStartInfoRead = 1;
   std::memcpy(&gInfo, &gStartInfo, sizeof gInfo);
   gInfo.speedSetting = 0;
   if (mblSetCpuSpeed(&gInfo) != 0) {
@@ -70,6 +73,7 @@ void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
   if (keepIndicators == 0) {
     gInfo.indicator1Shown = 0;
     gInfo.indicator2Shown = 0;
+    gIndicatorsHidden = gMgBattPresent ? 1 : 0;
     mblSetIndicator(&gInfo);
   }
   mbUpdateSpeedTable();
@@ -79,6 +83,8 @@ void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
 
 void mbEndMgBattUI() {
   if (gUiMode == UiModeRestore) mbRestoreScreen();
-  if (mblSetIndicator(&gStartInfo) != 0) DosPrintf("mbEndMgBattUI() : mblSetIndicator() fail\n");
+  if (!gStartInfoRead) return;
+  uint16_t shown = gIndicatorsHidden ? mblServiceSetIndicator(&gStartInfo) : mblSetIndicator(&gStartInfo);
+  if (shown != 0) DosPrintf("mbEndMgBattUI() : mblSetIndicator() fail\n");
   if (mblSetCpuSpeed(&gStartInfo) != 0) DosPrintf("mbEndMgBattUI() : mblSetCpuSpeed() fail\n");
 }

@@ -61,6 +61,8 @@ uint16_t mblSetIndicator(MgBattInfo* info) {
   return 0;
 }
 
+uint16_t mblServiceSetIndicator(MgBattInfo* info) { return CallMgBatt(EntrySetIndicator, info); }
+
 uint16_t mblSetCpuSpeed(MgBattInfo* info) {
   info->cpuSpeed = NormalisedSpeed(info->cpuSpeed);
   if (gMgBattPresent) return CallMgBatt(EntrySetCpuSpeed, info);

@@ -29,6 +29,9 @@ uint16_t mbFindMgBatt();
 uint16_t mblGetInfo(MgBattInfo* info);
 uint16_t mblSetIndicator(MgBattInfo* info);
 uint16_t mblSetCpuSpeed(MgBattInfo* info);
+// The service's own indicator call, even after the ports took over: what the
+// service was told to hide, only the service can show again.
+uint16_t mblServiceSetIndicator(MgBattInfo* info);
 
 uint16_t mbPortGetCpuSpeed();
 void mbPortSetCpuSpeed(uint16_t code);

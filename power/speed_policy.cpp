@@ -8,6 +8,7 @@
 
 uint16_t gWorkSpeed;
 uint16_t gWaitSpeed;
+uint16_t gSpeedPairSet;
 
 void mbUpdateSpeedTable() {
   bool external = gInfo.externalPower != 0;
@@ -18,9 +19,11 @@ void mbUpdateSpeedTable() {
     gWorkSpeed = external ? 1 : (gOptBoost ? 1 : 2);
     gWaitSpeed = external ? 2 : 5;
   }
+  gSpeedPairSet = 1;
 }
 
 int mbSetCpuSpeed(uint16_t selector) {
+  if (!gSpeedPairSet) return 0;
   MgBattInfo now{};
   if (mblGetInfo(&now) != 0) {
     DosPrintf("mbSetCpuSpeed() : lmbGetInfo() error\n");

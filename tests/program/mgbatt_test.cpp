@@ -22,6 +22,7 @@ class PowerTest : public MachineFixture {
     gMachineKind = MachineMobileGear;
     gOptBoost = 0;
     gInfo = {};
+    mbUpdateSpeedTable();  // the pair as a completed start leaves it
   }
   uint8_t speedRegister() { return handheld->controller().readRegister(0); }
 };
@@ -135,6 +136,15 @@ TEST_F(PowerTest, PowerSourceChangeRecomputesThePair) {
   mbSetCpuSpeed(0);
   EXPECT_EQ(gInfo.cpuSpeed, 0);
   EXPECT_EQ(gWaitSpeed, 2);
+}
+
+TEST_F(PowerTest, NoSpeedIsSetBeforeThePairIsComputed) {
+  gSpeedPairSet = 0;
+  EXPECT_EQ(mbSetCpuSpeed(0), 0);
+  handheld->keyboard().type(0x3920);
+  EXPECT_EQ(mbGetKey(), 0x3920);
+  EXPECT_TRUE(traced("cpu speed").empty());
+  EXPECT_TRUE(traced("port").empty());
 }
 
 TEST_F(PowerTest, KeysFollowTheE0Rule) {

@@ -97,13 +97,37 @@ TEST_F(BatteryUiTest, ServiceFailures) {
   }
 }
 
-TEST_F(BatteryUiTest, AFailedStartLeavesTheSpeedPairAtZero) {
-  RunResult result = run({"--fault=getinfo:1", "--power=battery", "-k"});
-  // No pair was computed and the ports report the power source held (0,
-  // battery): the wait and the work both ask for code 0, and the end hands
-  // back the record the failed read left empty.
-  EXPECT_EQ(result.traced("cpu speed"), (Lines{"cpu speed=0", "cpu speed=0", "cpu speed=0"}));
-  EXPECT_TRUE(result.traced("indicators").empty());
+// A start that stopped early computed no speed pair: the run sets no speed
+// (it used to set code 0 at every wait), and the end hands back only what
+// the start read: nothing after a failed read (it used to set code 0), the
+// speed found after a failed speed change. Indicators the start hid through
+// the service go back to the service even after a later failure moved the
+// run to the ports (they used to stay hidden).
+TEST_F(BatteryUiTest, WhatAStartDidIsWhatTheEndHandsBack) {
+  struct Row {
+    std::vector<std::string> args;
+    Lines speeds, indicators;
+    std::string out;
+  } rows[] = {
+      {{"--power=battery", "--fault=getinfo:1"}, {}, {}, "mbStartMgBattUI() : mblGetInfo() error\n"},
+      {{"--power=external", "--fault=setspeed:1"}, {"cpu speed=3"}, {}, "mbStartMgBattUI() : mblSetCpuSpeed() error\n"},
+      {{"--power=battery", "--fault=getinfo:3"},
+       {"cpu speed=3", "cpu speed=1", "cpu speed=1", "cpu speed=3"},
+       {"indicators 0,0", "indicators 1,1"},
+       "mbSetCpuSpeed() : lmbGetInfo() error\n"},
+      {{"--power=battery", "--fault=getinfo:3", "--fault=setindicator:2"},
+       {"cpu speed=3", "cpu speed=1", "cpu speed=1", "cpu speed=3"},
+       {"indicators 0,0"},
+       "mbSetCpuSpeed() : lmbGetInfo() error\nmbEndMgBattUI() : mblSetIndicator() fail\n"},
+  };
+  for (Row& row : rows) {
+    row.args.push_back("-k");
+    RunResult result = run(row.args);
+    std::string faults = row.args[1] + (row.args.size() > 3 ? " " + row.args[2] : "");
+    EXPECT_EQ(result.traced("cpu speed"), row.speeds) << faults;
+    EXPECT_EQ(result.traced("indicators"), row.indicators) << faults;
+    EXPECT_EQ(result.out, row.out) << faults;
+  }
 }
 
 // True when a and b differ nowhere outside the top-left rows x bytes.
