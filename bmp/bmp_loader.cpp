@@ -21,12 +21,10 @@ uint8_t* gRowBuffer;
 uint16_t gFileRowBytes;
 int16_t gShowRows;
 int16_t gShowCols;
-// The picture file's buffer: many rows a read.
 namespace {
-char gPictureFileBuffer[32768];
-}
 
-namespace {
+// The picture file's buffer: many rows a read.
+char gPictureFileBuffer[32768];
 
 enum { FileHeaderSize = 14, InfoHeaderSize = 40, MinInfoSize = 40, MaxInfoSize = 124 };
 constexpr int64_t MaxRowBytes = 65532;
@@ -44,37 +42,38 @@ void DecodeHeaders(const uint8_t* h) {
                     U32(i + 20), S32(i + 24), S32(i + 28), U32(i + 32), U32(i + 36)};
 }
 
-// Layouts the converters cannot show: refused, with a line under -d only.
-bool Unsupported() {
+// Why the headers refuse a picture; each reason has its line under -d.
+enum Refusal { Accepted, NotBmp, Compressed, InfoSizeOutOfRange, NegativeWidth, HeightOutOfRange };
+
+// The decision on the decoded headers: compressed pictures, and layouts the
+// converters cannot show.
+Refusal CheckHeaders() {
   const BmpInfoHeader& info = gBmpInfoHeader;
-  if (info.biSize < MinInfoSize || info.biSize > MaxInfoSize) {
-    if (gDebug) DosPrintf("biSize = %ld\n", static_cast<long>(info.biSize));
-    return true;
-  }
-  if (info.biWidth < 0) {
-    if (gDebug) DosPrintf("biWidth = %ld\n", static_cast<long>(info.biWidth));
-    return true;
-  }
-  if (info.biHeight == INT32_MIN) {
-    if (gDebug) DosPrintf("biHeight = %ld\n", static_cast<long>(info.biHeight));
-    return true;
-  }
-  return false;
+  if (info.biCompression != 0) return Compressed;
+  if (info.biSize < MinInfoSize || info.biSize > MaxInfoSize) return InfoSizeOutOfRange;
+  if (info.biWidth < 0) return NegativeWidth;
+  if (info.biHeight == INT32_MIN) return HeightOutOfRange;
+  return Accepted;
 }
 
-// Reads and tests the headers; false when the file is refused.
-bool ReadHeaders(FILE* file) {
+// Reads and decodes the headers; a file too short for them is not a BMP file.
+Refusal ReadHeaders(FILE* file) {
   uint8_t headers[FileHeaderSize + InfoHeaderSize];
-  if (std::fread(headers, 1, sizeof headers, file) < sizeof headers || U16(headers) != 0x4D42) {
-    if (gDebug) DosPrintf("This file is not BMP file\n");
-    return false;
-  }
+  if (std::fread(headers, 1, sizeof headers, file) < sizeof headers || U16(headers) != 0x4D42) return NotBmp;
   DecodeHeaders(headers);
-  if (gBmpInfoHeader.biCompression != 0) {
-    if (gDebug) DosPrintf("biCompression = %d\n", static_cast<int16_t>(gBmpInfoHeader.biCompression & 0xFFFF));
-    return false;
+  return CheckHeaders();
+}
+
+void PrintRefusal(Refusal refusal) {
+  const BmpInfoHeader& info = gBmpInfoHeader;
+  switch (refusal) {
+    case NotBmp: DosPrintf("This file is not BMP file\n"); break;
+    case Compressed: DosPrintf("biCompression = %d\n", static_cast<int16_t>(info.biCompression & 0xFFFF)); break;
+    case InfoSizeOutOfRange: DosPrintf("biSize = %ld\n", static_cast<long>(info.biSize)); break;
+    case NegativeWidth: DosPrintf("biWidth = %ld\n", static_cast<long>(info.biWidth)); break;
+    case HeightOutOfRange: DosPrintf("biHeight = %ld\n", static_cast<long>(info.biHeight)); break;
+    case Accepted: break;
   }
-  return !Unsupported();
 }
 
 void PrintPictureFacts(const char* path) {
@@ -115,6 +114,33 @@ uint16_t Present() {
   return 0;
 }
 
+// The picture from its headers to its MGG file, on the open file; what it
+// allocates stays for the caller to release.
+int ShowOpenBmp(FILE* file, const char* path) {
+  Refusal refusal = ReadHeaders(file);
+  if (refusal != Accepted) {
+    if (gDebug) PrintRefusal(refusal);
+    return 1;
+  }
+  if (gDebug) PrintPictureFacts(path);
+  gTopDown = gBmpInfoHeader.biHeight < 0 ? 1 : 0;
+  if (gTopDown) gBmpInfoHeader.biHeight = -gBmpInfoHeader.biHeight;
+  gFileRowBytes = FileRowBytes();
+  gRowBuffer = gFileRowBytes ? static_cast<uint8_t*>(DosNearAlloc(gFileRowBytes)) : nullptr;
+  if (!gRowBuffer) {
+    DosPrintf("No room for working memory");
+    return 1;
+  }
+  std::memset(gRowBuffer, 0, gFileRowBytes);  // a row the file lacks converts as zeros
+  gShowRows = static_cast<int16_t>(gBmpInfoHeader.biHeight > ScreenRows - 1 ? ScreenRows : gBmpInfoHeader.biHeight);
+  gShowCols = static_cast<int16_t>(gBmpInfoHeader.biWidth > ScreenWidth - 1 ? ScreenWidth : gBmpInfoHeader.biWidth);
+  gBuffered = 0;
+  if (!Convert(file)) return 1;
+  uint16_t endKey = Present();
+  if (gOptSaveMgg) SaveToMgg(path);
+  return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;
+}
+
 }  // namespace
 
 int ShowBmp(const char* path) {
@@ -125,38 +151,12 @@ int ShowBmp(const char* path) {
     return 1;
   }
   std::setvbuf(file, gPictureFileBuffer, _IOFBF, sizeof gPictureFileBuffer);
-  if (!ReadHeaders(file)) {
-    std::fclose(file);
-    return 1;
-  }
-  if (gDebug) PrintPictureFacts(path);
-  gTopDown = gBmpInfoHeader.biHeight < 0 ? 1 : 0;
-  if (gTopDown) gBmpInfoHeader.biHeight = -gBmpInfoHeader.biHeight;
-  gFileRowBytes = FileRowBytes();
-  gRowBuffer = gFileRowBytes ? static_cast<uint8_t*>(DosNearAlloc(gFileRowBytes)) : nullptr;
-  if (!gRowBuffer) {
-    DosPrintf("No room for working memory");
-    std::fclose(file);
-    return 1;
-  }
-  std::memset(gRowBuffer, 0, gFileRowBytes);  // a row the file lacks converts as zeros
-  gShowRows = static_cast<int16_t>(gBmpInfoHeader.biHeight > ScreenRows - 1 ? ScreenRows : gBmpInfoHeader.biHeight);
-  gShowCols = static_cast<int16_t>(gBmpInfoHeader.biWidth > ScreenWidth - 1 ? ScreenWidth : gBmpInfoHeader.biWidth);
-  gBuffered = 0;
-  if (!Convert(file)) {
+  int result = ShowOpenBmp(file, path);
+  FreeTallPicture();
+  if (gRowBuffer) {
     DosNearFree(gRowBuffer);
     gRowBuffer = nullptr;
-    std::fclose(file);
-    return 1;
   }
-  uint16_t endKey = Present();
-  if (gOptSaveMgg) SaveToMgg(path);
-  if (gPicture) {
-    DosFarFree(gPicture);
-    gPicture = nullptr;
-  }
-  DosNearFree(gRowBuffer);
-  gRowBuffer = nullptr;
   std::fclose(file);
-  return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;
+  return result;
 }

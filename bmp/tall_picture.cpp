@@ -13,6 +13,12 @@ namespace {
 constexpr int64_t BufferLimit = 65536;
 }
 
+void FreeTallPicture() {
+  if (!gPicture) return;
+  DosFarFree(gPicture);
+  gPicture = nullptr;
+}
+
 void CopyScreenToPicture(uint16_t rowBytes) {
   for (int i = 0; i < gShowRows; ++i) ScreenMove(gPicture + i * rowBytes, ScreenRow(i), rowBytes);
 }

@@ -13,4 +13,6 @@ extern uint16_t gBuffered;
 
 // The last phase of every row converter, with the picture's row conversion.
 void BufferTallPicture(FILE* file, RowConverter convertRow);
+// Frees the buffer, if one is held, and sets gPicture to null.
+void FreeTallPicture();
 void CopyScreenToPicture(uint16_t rowBytes);
