@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bmp/bmp_loader.h"
@@ -42,16 +43,13 @@ void ConvertRows(benchmark::State& state, RowConverter convert, int bits) {
       benchmark::Counter(static_cast<double>(state.iterations()) * 640, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ConvertRow1(benchmark::State& s) { ConvertRows(s, ConvertRow1, 1); }
-void BM_ConvertRow2(benchmark::State& s) { ConvertRows(s, ConvertRow2, 2); }
-void BM_ConvertRow4(benchmark::State& s) { ConvertRows(s, ConvertRow4, 4); }
-void BM_ConvertRow8(benchmark::State& s) { ConvertRows(s, ConvertRow8, 8); }
-void BM_ConvertRow24(benchmark::State& s) { ConvertRows(s, ConvertRow24, 24); }
-BENCHMARK(BM_ConvertRow1);
-BENCHMARK(BM_ConvertRow2);
-BENCHMARK(BM_ConvertRow4);
-BENCHMARK(BM_ConvertRow8);
-BENCHMARK(BM_ConvertRow24);
+// BM_ConvertRow1 to BM_ConvertRow24, one for each depth the program shows.
+const bool RowBenchmarksRegistered = [] {
+  for (const BmpDepth& depth : BmpDepths)
+    benchmark::RegisterBenchmark(("BM_ConvertRow" + std::to_string(depth.bits)).c_str(),
+                                 [&depth](benchmark::State& state) { ConvertRows(state, depth.convertRow, depth.bits); });
+  return true;
+}();
 
 }  // namespace
 

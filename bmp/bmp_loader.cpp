@@ -93,17 +93,6 @@ uint16_t FileRowBytes() {
   return bytes > MaxRowBytes ? 0 : static_cast<uint16_t>(bytes);
 }
 
-bool Convert(FILE* file) {
-  switch (gBmpInfoHeader.biBitCount) {
-    case 1: ConvertBmp1(file); return true;
-    case 2: ConvertBmp2(file); return true;
-    case 4: ConvertBmp4(file); return true;
-    case 8: ConvertBmp8(file); return true;
-    case 24: ConvertBmp24(file); return true;
-    default: return false;
-  }
-}
-
 // Tiles or scrolls the picture; returns the key that ended scrolling, or 0.
 uint16_t Present() {
   if (gOptWallpaper && (gShowRows < ScreenRows || gShowCols < ScreenWidth)) {
@@ -135,7 +124,9 @@ int ShowOpenBmp(FILE* file, const char* path) {
   gShowRows = static_cast<int16_t>(gBmpInfoHeader.biHeight > ScreenRows - 1 ? ScreenRows : gBmpInfoHeader.biHeight);
   gShowCols = static_cast<int16_t>(gBmpInfoHeader.biWidth > ScreenWidth - 1 ? ScreenWidth : gBmpInfoHeader.biWidth);
   gBuffered = 0;
-  if (!Convert(file)) return 1;
+  const BmpDepth* depth = FindBmpDepth(gBmpInfoHeader.biBitCount);
+  if (!depth) return 1;
+  ConvertBmp(file, *depth);
   uint16_t endKey = Present();
   if (gOptSaveMgg) SaveToMgg(path);
   return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;

@@ -81,13 +81,17 @@ void MakePalettePatterns(int entries) {
   }
 }
 
-// The frame every depth shares: palette, rows on the screen, then the buffer.
-void ConvertFrame(FILE* file, int paletteEntries, RowConverter convertRow) {
-  // Only the 4- and 8-bit palettes are used; the others need no reading.
-  if (paletteEntries >= 16) {
+// The 4- and 8-bit depths dither their palette's grey levels; the 1- and
+// 2-bit ones map pixels straight to screen values and pass their palettes over.
+bool DithersPalette(const BmpDepth& depth) { return depth.bits == 4 || depth.bits == 8; }
+
+}  // namespace
+
+void ConvertBmp(FILE* file, const BmpDepth& depth) {
+  if (DithersPalette(depth)) {
     std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
-    ReadGreyPalette(file, paletteEntries, gPaletteGrey);
-    MakePalettePatterns(paletteEntries);
+    ReadGreyPalette(file, depth.paletteEntries, gPaletteGrey);
+    MakePalettePatterns(depth.paletteEntries);
   }
   int64_t first = gBmpFileHeader.bfOffBits;
   if (!gTopDown && gBmpInfoHeader.biHeight > ScreenRows)
@@ -96,12 +100,10 @@ void ConvertFrame(FILE* file, int paletteEntries, RowConverter convertRow) {
   for (int k = 0; k < gShowRows; ++k) {
     int n = gTopDown ? k : gShowRows - 1 - k;
     std::fread(gRowBuffer, 1, gFileRowBytes, file);
-    convertRow(gRowBuffer, ScreenRow(n), n);
+    depth.convertRow(gRowBuffer, ScreenRow(n), n);
   }
-  BufferTallPicture(file, convertRow);
+  BufferTallPicture(file, depth.convertRow);
 }
-
-}  // namespace
 
 void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
   int cols = gShowCols;
@@ -160,8 +162,12 @@ WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t dithe
   }
 }
 
-void ConvertBmp1(FILE* file) { ConvertFrame(file, 2, ConvertRow1); }
-void ConvertBmp2(FILE* file) { ConvertFrame(file, 4, ConvertRow2); }
-void ConvertBmp4(FILE* file) { ConvertFrame(file, 16, ConvertRow4); }
-void ConvertBmp8(FILE* file) { ConvertFrame(file, 256, ConvertRow8); }
-void ConvertBmp24(FILE* file) { ConvertFrame(file, 0, ConvertRow24); }
+const BmpDepth BmpDepths[BmpDepthCount] = {
+    {1, 2, ConvertRow1}, {2, 4, ConvertRow2}, {4, 16, ConvertRow4}, {8, 256, ConvertRow8}, {24, 0, ConvertRow24},
+};
+
+const BmpDepth* FindBmpDepth(uint16_t bits) {
+  for (const BmpDepth& depth : BmpDepths)
+    if (depth.bits == bits) return &depth;
+  return nullptr;
+}

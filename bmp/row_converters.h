@@ -15,11 +15,25 @@ void ConvertRow4(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
 void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
 void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
 
-void ConvertBmp1(FILE* file);
-void ConvertBmp2(FILE* file);
-void ConvertBmp4(FILE* file);
-void ConvertBmp8(FILE* file);
-void ConvertBmp24(FILE* file);
+// A bit depth the program shows: the palette entries its files hold before
+// the rows, and the conversion of one row.
+struct BmpDepth {
+  uint16_t bits;
+  uint16_t paletteEntries;
+  RowConverter convertRow;
+};
+
+enum { BmpDepthCount = 5 };
+// 1, 2, 4, 8 and 24 bits; a picture of any other depth is refused.
+extern const BmpDepth BmpDepths[BmpDepthCount];
+
+// The entry for a bit count, or null when that depth is not shown.
+const BmpDepth* FindBmpDepth(uint16_t bits);
+
+// The converter of every depth, on the file just after its headers: the
+// palette, the picture's top rows onto the screen, then the tall picture
+// buffer.
+void ConvertBmp(FILE* file, const BmpDepth& depth);
 
 // The grey level of each palette entry of a 4- or 8-bit picture.
 extern uint8_t gPaletteGrey[256];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp/row_converters.h"
 #include "tools/bmp_writer.h"
 
 namespace {
@@ -76,11 +77,11 @@ bool MakeSeeds(const std::string& dir) {
   for (const char* target : {"picture", "mgg", "names", "host"}) std::filesystem::create_directories(dir + "/" + target);
   const int32_t sizes[][2] = {{7, 5}, {33, 12}, {20, 250}, {700, 3}};
   int n = 0;
-  for (uint16_t bits : {1, 2, 4, 8, 24})
+  for (const BmpDepth& depth : BmpDepths)
     for (const auto& size : sizes)
       for (uint32_t info : {40u, 124u}) {
         std::vector<uint8_t> bytes = {static_cast<uint8_t>(n * 37)};
-        std::vector<uint8_t> bmp = tools::EncodeBmp(Mixed(bits, size[0], size[1], info, n % 3 == 0, static_cast<uint32_t>(n)));
+        std::vector<uint8_t> bmp = tools::EncodeBmp(Mixed(depth.bits, size[0], size[1], info, n % 3 == 0, static_cast<uint32_t>(n)));
         bytes.insert(bytes.end(), bmp.begin(), bmp.end());
         if (!WriteBytes(dir + "/picture/seed" + std::to_string(n++), bytes)) return false;
       }
@@ -127,17 +128,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "mixed" && argc == 3) {
-    const uint16_t depths[] = {1, 2, 4, 8, 24};
     const int32_t sizes[][2] = {{1, 1}, {3, 7}, {13, 240}, {33, 241}, {100, 300}, {320, 200},
                                 {637, 245}, {640, 480}, {701, 246}, {800, 600}, {8, 5000}};
     int n = 0;
-    for (uint16_t bits : depths)
+    for (const BmpDepth& depth : BmpDepths)
       for (const auto& size : sizes)
         for (uint32_t info : {40u, 124u}) {
           char name[24];
           std::snprintf(name, sizeof name, "MX%04d.BMP", n);
           bool topDown = n % 3 == 0;
-          if (!Write(dir + "/" + name, Mixed(bits, size[0], size[1], info, topDown, static_cast<uint32_t>(n)))) return 1;
+          if (!Write(dir + "/" + name, Mixed(depth.bits, size[0], size[1], info, topDown, static_cast<uint32_t>(n)))) return 1;
           ++n;
         }
     return 0;

@@ -24,6 +24,17 @@ uint32_t ColourOfSum(int sum) {
   return static_cast<uint32_t>(red << 16 | green << 8 | blue);
 }
 
+// The depths every other test, tool and benchmark takes from the table.
+TEST(RowConverters, TheDepthTableHoldsTheFiveShownDepths) {
+  const uint16_t bits[] = {1, 2, 4, 8, 24}, entries[] = {2, 4, 16, 256, 0};
+  for (int i = 0; i < BmpDepthCount; ++i) {
+    EXPECT_EQ(BmpDepths[i].bits, bits[i]);
+    EXPECT_EQ(BmpDepths[i].paletteEntries, entries[i]) << bits[i];
+    EXPECT_EQ(FindBmpDepth(bits[i]), &BmpDepths[i]);
+  }
+  for (uint16_t refused : {0, 3, 16, 32, 0xFFFF}) EXPECT_EQ(FindBmpDepth(refused), nullptr) << refused;
+}
+
 // Every weighted sum at every cell of the dither, and rows that end inside
 // a screen byte, against the rules worked out pixel by pixel.
 TEST(RowConverters, TwentyFourBitsGiveEverySumItsToneAtEveryCell) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bmp/row_converters.h"
 #include "tests/support/pictures.h"
 #include "tests/support/reference.h"
 #include "tests/support/run_pexlo.h"
@@ -32,9 +33,9 @@ std::vector<uint8_t> Expected(const tools::BmpPicture& p) {
 }
 
 TEST(Pictures, EveryDepthAndWidthAsTheRulesSay) {
-  const uint16_t depths[] = {1, 2, 4, 8, 24};
   const int32_t widths[] = {1, 3, 4, 5, 9, 12, 13, 33, 637, 638, 640, 701};
-  for (uint16_t bits : depths) {
+  for (const BmpDepth& depth : BmpDepths) {
+    uint16_t bits = depth.bits;
     for (int32_t width : widths) {
       for (int32_t height : {1, 97, 240}) {
         if (width > 640 && height != 97) continue;
@@ -54,7 +55,8 @@ TEST(Pictures, TallerThanTheScreenShowsItsTopRows) {
 }
 
 TEST(Pictures, LargerInformationHeadersShowTheSame) {
-  for (uint16_t bits : {1, 2, 4, 8, 24}) {
+  for (const BmpDepth& depth : BmpDepths) {
+    uint16_t bits = depth.bits;
     std::vector<uint8_t> plain = Show(tools::EncodeBmp(TestPicture(bits, 77, 50, 40))).screen;
     EXPECT_EQ(Show(tools::EncodeBmp(TestPicture(bits, 77, 50, 108))).screen, plain) << bits;
     EXPECT_EQ(Show(tools::EncodeBmp(TestPicture(bits, 77, 50, 124))).screen, plain) << bits;
