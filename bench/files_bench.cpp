@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bmp/bmp_loader.h"
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "machine/machine.h"
 #include "mgg/mgg.h"
 #include "platform/door.h"
@@ -19,13 +19,15 @@ namespace {
 
 using testing_support::TempDrive;
 
-// A machine over a temporary drive C:, served by the door for one benchmark.
+// A machine over a temporary drive C:, served by the door for one benchmark,
+// and the program at its start values.
 struct Handheld {
   explicit Handheld(const TempDrive& drive) {
     machine::MachineConfig config;
     config.driveC = drive.path();
     machine = std::make_unique<machine::Machine>(config);
     platform::Serve(machine.get());
+    ResetProgramState();
   }
   ~Handheld() { platform::Serve(nullptr); }
   std::unique_ptr<machine::Machine> machine;
@@ -36,7 +38,6 @@ void BM_TallPictureBuffer(benchmark::State& state) {
   TempDrive drive;
   drive.write("T.BMP", testing_support::TestBmp(24, 640, static_cast<int32_t>(state.range(0))));
   Handheld handheld(drive);
-  gOptNoZuri = 0;
   handheld.machine->keyboard().setScript({});
   for (auto _ : state) {
     handheld.machine->keyboard().type(0x3920);  // the space bar ends scrolling at once

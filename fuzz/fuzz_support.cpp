@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/options.h"
 #include "host/run.h"
 #include "machine/machine.h"
 
@@ -40,10 +39,6 @@ void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
 }
 
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys, bool utf8Names) {
-  // A new start of the program: the flags its option reading does not clear.
-  gDebug = 0;
-  gOptSaveMgg = 0;
-  gOptNoZuri = 0;
   machine::MachineConfig config;
   config.driveC = ScratchFolder();
   config.utf8HostNames = utf8Names;

@@ -14,7 +14,8 @@ const std::string& ScratchFolder();
 void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
 
 // Runs the program with these arguments (argument 0 added) and keys on a
-// fresh machine whose drive C: is the scratch folder.
+// fresh machine whose drive C: is the scratch folder; the run starts from
+// the program's start values, as every host run does.
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys,
                 bool utf8Names = false);
 

@@ -1,5 +1,5 @@
-// Runs program functions in this process against a fresh emulated handheld,
-// with the program-wide state of the power module set as a test needs it.
+// Runs program functions in this process against a fresh emulated handheld
+// and a program whose every program-wide variable is at its start value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/program_state.h"
 #include "machine/machine.h"
 #include "platform/door.h"
 
@@ -23,6 +24,7 @@ class MachineFixture : public ::testing::Test {
         std::move(config), machine::Trace([this](const std::string& line) { trace.push_back(line); }),
         machine::Console([this](std::string_view bytes) { console.append(bytes); }));
     platform::Serve(handheld.get());
+    ResetProgramState();
   }
   void SetUp() override { boot(); }
   void TearDown() override { platform::Serve(nullptr); }

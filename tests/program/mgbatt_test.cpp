@@ -14,16 +14,16 @@ namespace {
 
 using testing_support::MachineFixture;
 
+// The handheld of kind 2, with the speed pair a completed start computes on
+// battery power.
 class PowerTest : public MachineFixture {
  protected:
-  void SetUp() override {
-    MachineFixture::SetUp();
-    gMgBattPresent = 0;
+  void boot(machine::MachineConfig config = {}) {
+    MachineFixture::boot(std::move(config));
     gMachineKind = MachineMobileGear;
-    gOptBoost = 0;
-    gInfo = {};
-    mbUpdateSpeedTable();  // the pair as a completed start leaves it
+    mbUpdateSpeedTable();
   }
+  void SetUp() override { boot(); }
   uint8_t speedRegister() { return handheld->controller().readRegister(0); }
 };
 

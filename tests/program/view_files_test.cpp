@@ -4,7 +4,6 @@
 
 #include "driver/options.h"
 #include "driver/view_files.h"
-#include "power/mgbatt.h"
 #include "tests/program/machine_fixture.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_drive.h"
@@ -30,11 +29,8 @@ TEST_F(MachineFixture, APictureRemovedAfterTheSearchIsReported) {
     removed = true;
   });
   handheld->keyboard().setScript({{0x3920}, {0x3920}, {0x3920}, {0x3920}});
-  gMgBattPresent = 0;
   gOptWaitKey = 1;
-  gOptSaveMgg = gOptWallpaper = gOptNoZuri = gDebug = 0;
   ViewFiles("*.bmp");
-  gOptWaitKey = 0;
   EXPECT_EQ(console, "B.BMP can't open\n");
   EXPECT_EQ(traced("open C.BMP rb ok").size(), 1u);
   EXPECT_EQ(traced("wait").size(), 4u);  // after A, the refusal's own, after B, after C
