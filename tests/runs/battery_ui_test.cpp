@@ -97,20 +97,23 @@ TEST_F(BatteryUiTest, ServiceFailures) {
   }
 }
 
-// A start that stopped early computed no speed pair: the run sets no speed
-// (it used to set code 0 at every wait), and the end hands back only what
-// the start read: nothing after a failed read (it used to set code 0), the
-// speed found after a failed speed change. Indicators the start hid through
-// the service go back to the service even after a later failure moved the
-// run to the ports (they used to stay hidden).
+// A start that stopped early computed no speed pair, so the run sets no
+// speed, and the end hands back only what the start read: nothing after a
+// failed read, the speed found after a failed speed change. Indicators the
+// start hid through the service go back to the service even after a later
+// failure moved the run to the ports. Each row notes what the run traced
+// before the start and the end kept to this.
 TEST_F(BatteryUiTest, WhatAStartDidIsWhatTheEndHandsBack) {
   struct Row {
     std::vector<std::string> args;
     Lines speeds, indicators;
     std::string out;
   } rows[] = {
+      // was: cpu speed=0 at the wait, after it and at the end
       {{"--power=battery", "--fault=getinfo:1"}, {}, {}, "mbStartMgBattUI() : mblGetInfo() error\n"},
+      // was: cpu speed=0 at the wait and after it, then 3 at the end
       {{"--power=external", "--fault=setspeed:1"}, {"cpu speed=3"}, {}, "mbStartMgBattUI() : mblSetCpuSpeed() error\n"},
+      // was: indicators 0,0 and never shown again
       {{"--power=battery", "--fault=getinfo:3"},
        {"cpu speed=3", "cpu speed=1", "cpu speed=1", "cpu speed=3"},
        {"indicators 0,0", "indicators 1,1"},
