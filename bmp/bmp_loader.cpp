@@ -126,7 +126,7 @@ int ShowOpenBmp(FILE* file, const char* path) {
   gBuffered = 0;
   const BmpDepth* depth = FindBmpDepth(gBmpInfoHeader.biBitCount);
   if (!depth) return 1;
-  ConvertBmp(file, *depth);
+  depth->convertBmp(file);
   uint16_t endKey = Present();
   if (gOptSaveMgg) SaveToMgg(path);
   return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;

@@ -85,9 +85,8 @@ void MakePalettePatterns(int entries) {
 // 2-bit ones map pixels straight to screen values and pass their palettes over.
 bool DithersPalette(const BmpDepth& depth) { return depth.bits == 4 || depth.bits == 8; }
 
-}  // namespace
-
-void ConvertBmp(FILE* file, const BmpDepth& depth) {
+// The frame every depth shares.
+void ConvertFrame(FILE* file, const BmpDepth& depth) {
   if (DithersPalette(depth)) {
     std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
     ReadGreyPalette(file, depth.paletteEntries, gPaletteGrey);
@@ -104,6 +103,8 @@ void ConvertBmp(FILE* file, const BmpDepth& depth) {
   }
   BufferTallPicture(file, depth.convertRow);
 }
+
+}  // namespace
 
 void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
   int cols = gShowCols;
@@ -163,7 +164,8 @@ WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t dithe
 }
 
 const BmpDepth BmpDepths[BmpDepthCount] = {
-    {1, 2, ConvertRow1}, {2, 4, ConvertRow2}, {4, 16, ConvertRow4}, {8, 256, ConvertRow8}, {24, 0, ConvertRow24},
+    {1, 2, ConvertRow1, ConvertBmp1},   {2, 4, ConvertRow2, ConvertBmp2},      {4, 16, ConvertRow4, ConvertBmp4},
+    {8, 256, ConvertRow8, ConvertBmp8}, {24, 0, ConvertRow24, ConvertBmp24},
 };
 
 const BmpDepth* FindBmpDepth(uint16_t bits) {
@@ -171,3 +173,9 @@ const BmpDepth* FindBmpDepth(uint16_t bits) {
     if (depth.bits == bits) return &depth;
   return nullptr;
 }
+
+void ConvertBmp1(FILE* file) { ConvertFrame(file, BmpDepths[0]); }
+void ConvertBmp2(FILE* file) { ConvertFrame(file, BmpDepths[1]); }
+void ConvertBmp4(FILE* file) { ConvertFrame(file, BmpDepths[2]); }
+void ConvertBmp8(FILE* file) { ConvertFrame(file, BmpDepths[3]); }
+void ConvertBmp24(FILE* file) { ConvertFrame(file, BmpDepths[4]); }

@@ -16,11 +16,12 @@ void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
 void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow);
 
 // A bit depth the program shows: the palette entries its files hold before
-// the rows, and the conversion of one row.
+// the rows, the conversion of one row, and the converter of the picture.
 struct BmpDepth {
   uint16_t bits;
   uint16_t paletteEntries;
   RowConverter convertRow;
+  void (*convertBmp)(FILE* file);
 };
 
 enum { BmpDepthCount = 5 };
@@ -30,10 +31,14 @@ extern const BmpDepth BmpDepths[BmpDepthCount];
 // The entry for a bit count, or null when that depth is not shown.
 const BmpDepth* FindBmpDepth(uint16_t bits);
 
-// The converter of every depth, on the file just after its headers: the
+// The converter of each depth, on the file just after its headers: the
 // palette, the picture's top rows onto the screen, then the tall picture
 // buffer.
-void ConvertBmp(FILE* file, const BmpDepth& depth);
+void ConvertBmp1(FILE* file);
+void ConvertBmp2(FILE* file);
+void ConvertBmp4(FILE* file);
+void ConvertBmp8(FILE* file);
+void ConvertBmp24(FILE* file);
 
 // The grey level of each palette entry of a 4- or 8-bit picture.
 extern uint8_t gPaletteGrey[256];
