@@ -54,7 +54,7 @@ void Outcomes::endRun() {
   if (searched_) return;
   const machine::MachineKind kind = handheld_.config().kind;
   if (kind != machine::MachineKind::MobileGear && kind != machine::MachineKind::MobileGearRom) {
-    fail(argument_ + ": not shown: the program runs only on the handheld, not on the machine --machine chose");
+    fail(argument_ + ": not shown: the program runs only on the handheld (see --machine)");
   } else {
     fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)");
   }

@@ -135,7 +135,7 @@ void CheckOutputs(const HostOptions& options) {
 }
 
 struct HeldConsole {
-  explicit HeldConsole(bool utf8) : out(utf8) {}
+  HeldConsole(bool utf8, bool visible) : out(utf8, visible) {}
   void write(std::string_view bytes) {
     if (hold) {
       held.append(bytes);
@@ -214,7 +214,7 @@ int Run(const HostOptions& options) {
   }
   // While a front-end draws over the terminal, the program's messages wait
   // and are written once the terminal is put back.
-  auto console = std::make_shared<HeldConsole>(utf8);
+  auto console = std::make_shared<HeldConsole>(utf8, isatty(STDOUT_FILENO) == 1);
   machine::Machine handheld(std::move(config), trace,
                             machine::Console([console](std::string_view bytes) { console->write(bytes); }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
