@@ -27,8 +27,9 @@ std::optional<std::string> PictureNames::dosName(const fs::path& folder, const s
   return found->second;
 }
 
-// The file's path below drive C: with every name that is no 8.3 name
-// replaced by its alias; nullopt when no alias is needed or none is known.
+// The file's path below drive C: as the program reads it, "\" between the
+// folders and every name that is no 8.3 name replaced by its alias; nullopt
+// when the argument serves as it stands or names no file below drive C:.
 std::optional<std::string> PictureNames::aliasPath(const std::string& argument) {
   if (argument.empty() || argument.find_first_of("*?") != std::string::npos) return std::nullopt;
   std::error_code ec;
@@ -56,7 +57,8 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
     dos += *spelled;
     folder /= name;
   }
-  if (!aliased) return std::nullopt;
+  // The program splits at "\" only: a "/" would have it open the bare name.
+  if (!aliased && argument.find('/') == std::string::npos) return std::nullopt;
   return dos;
 }
 

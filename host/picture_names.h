@@ -1,6 +1,6 @@
 // The names under which the program is given the picture arguments: an
-// existing host file whose name is no DOS 8.3 name goes as its alias, as a
-// shell glob over such names needs.
+// existing host file whose name is no DOS 8.3 name goes as its alias, and one
+// in a folder as its DOS path, as a shell glob over such names needs.
 #pragma once
 
 #include <filesystem>

@@ -56,8 +56,25 @@ TEST(Batch, ALongNameGoesAsItsAlias) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.traced("rename").size(), 2u);
   // An 8.3 name, or a pattern, goes as the user wrote it.
-  RunResult plain = RunPexlo(drive, {"-d", "pics/*.bmp"});
+  RunResult plain = RunPexlo(drive, {"-d", "pics/*.bmp", "holiday photo 01.bmp"});
   EXPECT_EQ(plain.out.rfind("infile=pics/*.bmp\n", 0), 0u) << plain.out;
+}
+
+// A file in a folder, as a shell glob names it, goes with DOS's separator:
+// the program splits at "\" only, and would open the bare name at the top.
+TEST(Batch, AFileInAFolderGoesAsItsDosPath) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(8, 8, 8));
+  drive.write("pics/A.BMP", TestBmp(24, 8, 8));
+  drive.write("pics/deep/B.BMP", TestBmp(24, 8, 8));
+  RunResult run = RunPexlo(drive, {"-d", "-s", "pics/A.BMP", (drive.path() / "pics/deep/B.BMP").string()});
+  EXPECT_NE(run.out.find("infile=pics\\A.BMP\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("infile=\\pics\\deep\\B.BMP\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.traced("open pics\\A.BMP rb ok").size(), 1u);
+  EXPECT_TRUE(drive.exists("pics/A.MGG"));
+  EXPECT_TRUE(drive.exists("pics/deep/B.MGG"));
+  EXPECT_FALSE(drive.exists("A.MGG"));
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 // Each argument's run starts as a newly loaded program: the same options,
