@@ -56,7 +56,7 @@ void Outcomes::endRun() {
   if (kind != machine::MachineKind::MobileGear && kind != machine::MachineKind::MobileGearRom) {
     fail(argument_ + ": not shown: the program runs only on the handheld (see --machine)");
   } else {
-    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)");
+    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)" + driveHint());
   }
 }
 
@@ -65,8 +65,8 @@ void Outcomes::fail(const std::string& text) {
   if (!settings_.quiet) messages_.say(text);
 }
 
-std::string Outcomes::hostNameOf(const std::string& dosName, bool forWriting) const {
-  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, forWriting)) {
+std::string Outcomes::hostNameOf(const std::string& dosName) const {
+  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) {
     fs::path shown = host->lexically_normal();
     return shown.empty() ? host->string() : shown.string();
   }
@@ -76,13 +76,16 @@ std::string Outcomes::hostNameOf(const std::string& dosName, bool forWriting) co
 std::string Outcomes::noMatch() const {
   if (argument_.empty()) return "no picture given";
   bool pattern = argument_.find_first_of("*?") != std::string::npos;
-  std::string text = argument_ + (pattern ? ": no file matches" : ": not found");
-  if (!argument_.empty() && argument_[0] == '/') {
-    std::error_code ec;
-    fs::path driveC = fs::absolute(handheld_.config().driveC, ec).lexically_normal();
-    text += " (it is looked for under drive C:, which is " + driveC.string() + "; see --drive-c)";
-  }
-  return text;
+  return argument_ + (pattern ? ": no file matches" : ": not found") + driveHint();
+}
+
+// A host path is looked for below drive C:; say which folder that is.
+std::string Outcomes::driveHint() const {
+  if (argument_.empty() || argument_[0] != '/') return "";
+  std::error_code ec;
+  fs::path driveC = fs::absolute(handheld_.config().driveC, ec).lexically_normal();
+  if (!driveC.has_filename() && driveC.has_relative_path()) driveC = driveC.parent_path();
+  return " (it is looked for under drive C:, which is " + driveC.string() + "; see --drive-c)";
 }
 
 void Outcomes::searched(const std::string& pattern, uint16_t error, const std::string& found) {
@@ -101,7 +104,7 @@ void Outcomes::checkSkipped() {
   if (!found_) return;
   std::string name = patternDir_ + *found_;
   found_.reset();
-  fail(hostNameOf(name, false) + ": not shown: its path is too long for the handheld (79 characters at most)");
+  fail(hostNameOf(name) + ": not shown: its path is too long for the handheld (79 characters at most)");
 }
 
 void Outcomes::opened(const std::string& dosName, const std::string& mode, bool ok, int error) {
@@ -119,18 +122,16 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
   found_.reset();
   picture_.emplace();
   picture_->dosName = dosName;
-  picture_->hostName = hostNameOf(dosName, false);
+  picture_->hostName = hostNameOf(dosName);
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
   }
-  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) {
-    std::string refusal = RefusalOf(*host, picture_->mgg);
-    picture_->refused = !refusal.empty();
-    if (picture_->refused) fail(picture_->hostName + ": " + refusal);
-  }
+  std::string refusal = RefusalOf(picture_->hostName, picture_->mgg);
+  picture_->refused = !refusal.empty();
+  if (picture_->refused) fail(picture_->hostName + ": " + refusal);
 }
 
 void Outcomes::saveFailed(const std::string& reason) {
@@ -143,7 +144,7 @@ void Outcomes::renamed(const std::string& from, const std::string& to, bool ok, 
   if (!picture_ || picture_->temp.empty() || from != picture_->temp) return;
   if (ok) {
     picture_->saved = true;
-    picture_->savedAs = hostNameOf(to, false);
+    picture_->savedAs = hostNameOf(to);
   } else {
     saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
   }

@@ -55,8 +55,9 @@ class Outcomes final : public machine::FileEvents {
   void saveFailed(const std::string& reason);
   void finishPicture();
   void checkSkipped();
-  std::string hostNameOf(const std::string& dosName, bool forWriting) const;
+  std::string hostNameOf(const std::string& dosName) const;
   std::string noMatch() const;
+  std::string driveHint() const;
 
   machine::Machine& handheld_;
   HostMessages& messages_;
