@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -90,6 +91,22 @@ TEST(Outcomes, AHostPathOutsideDriveCNamesTheDrive) {
   EXPECT_EQ(run.err, "pexlo: " + (elsewhere.path() / "*.bmp").string() +
                          ": no file matches (it is looked for under drive C:, which is " + drive.path().string() +
                          "; see --drive-c)\n");
+}
+
+// A pattern of 68 characters finds a name the program cannot append to it.
+TEST(Outcomes, AFoundFileWhosePathIsTooLongIsNamed) {
+  TempDrive drive;
+  std::string folder = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhh/";
+  drive.write(folder + "A.BMP", TestBmp(24, 8, 8));
+  drive.write(folder + "ABCDEFGH.BMP", TestBmp(24, 8, 8));
+  std::string dos = folder;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  RunResult run = RunPexlo(drive, {dos + "*.bmp"});
+  EXPECT_EQ(run.out, dos + "ABCDEFGH.BMP : name is too long\n");
+  EXPECT_EQ(run.err, "pexlo: " + (drive.path() / folder).string() +
+                         "ABCDEFGH.BMP: not shown: its path is too long for the handheld (79 characters at most)\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.traced("open " + dos + "A.BMP rb ok").size(), 1u);
 }
 
 TEST(Outcomes, APictureThatCannotBeReadIsNamed) {
