@@ -112,7 +112,9 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
     if (!picture_ || !picture_->opened || picture_->refused || picture_->mgg) return;
     if (ok) {
       picture_->temp = dosName;
-    } else if (error != EEXIST) {
+    } else if (error == EEXIST) {
+      picture_->tempTaken = true;  // the program tries the next name
+    } else {
       saveFailed(Reason(error, "the file cannot be created"));
     }
     return;
@@ -161,7 +163,9 @@ void Outcomes::finishPicture() {
   bool wanted = settings_.save && p.opened && !p.refused && !p.mgg;
   if (wanted && !p.saved && !p.saveFailed) {
     p.saveFailed = true;
-    fail(p.hostName + ": not saved as an MGG file: its name is too long for the handheld");
+    fail(p.hostName + ": not saved as an MGG file: " +
+         (p.tempTaken && p.temp.empty() ? "every temporary name beside it is taken"
+                                        : "the MGG file's name would be too long for the handheld"));
   }
   if (settings_.verbose) {
     std::string dos = settings_.utf8 ? Cp932ToUtf8Lossy(p.dosName) : p.dosName;

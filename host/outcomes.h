@@ -46,6 +46,7 @@ class Outcomes final : public machine::FileEvents {
     bool opened = false;
     bool refused = false;
     std::string temp;  // the file its MGG file is written into
+    bool tempTaken = false;
     bool saved = false;
     bool saveFailed = false;
     std::string savedAs;

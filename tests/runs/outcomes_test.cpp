@@ -109,6 +109,20 @@ TEST(Outcomes, AFoundFileWhosePathIsTooLongIsNamed) {
   EXPECT_EQ(run.traced("open " + dos + "A.BMP rb ok").size(), 1u);
 }
 
+// The picture's path fits in 79 characters, its MGG file's does not.
+TEST(Outcomes, AnMggNameTooLongIsNamed) {
+  TempDrive drive;
+  std::string folder = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg/hhhhhhhh/iii/";
+  drive.write(folder + "A.B", TestBmp(24, 8, 8));
+  std::string dos = folder;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  RunResult run = RunPexlo(drive, {"-s", dos + "A.B"});
+  EXPECT_EQ(run.out, "File Save Fail: " + dos + "A.B\n");
+  EXPECT_EQ(run.err, "pexlo: " + (drive.path() / folder).string() +
+                         "A.B: not saved as an MGG file: the MGG file's name would be too long for the handheld\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(Outcomes, APictureThatCannotBeReadIsNamed) {
   TempDrive drive;
   drive.write("A.BMP", TestBmp(24, 8, 8));
