@@ -76,6 +76,9 @@ std::string Outcomes::hostNameOf(const std::string& dosName) const {
 std::string Outcomes::noMatch() const {
   if (argument_.empty()) return "no picture given";
   bool pattern = argument_.find_first_of("*?") != std::string::npos;
+  std::error_code ec;
+  if (!pattern && fs::is_directory(fs::path(handheld_.config().driveC) / argument_, ec))
+    return argument_ + ": a folder, not a picture file";
   return argument_ + (pattern ? ": no file matches" : ": not found") + driveHint();
 }
 

@@ -53,6 +53,7 @@ TEST(Outcomes, EachPictureNotShownHasItsLine) {
       {"NOSUCH.BMP", "pexlo: NOSUCH.BMP: not found\n"},
       {"*.xyz", "pexlo: *.xyz: no file matches\n"},
       {"FOLDER", "pexlo: FOLDER: not found\n"},
+      {"FOLDER.BMP", "pexlo: FOLDER.BMP: a folder, not a picture file\n"},
       {"", "pexlo: no picture given\n"},
       {"NOTES.BMP", at + "NOTES.BMP: not a BMP picture\n"},
       {"BAD.MGG", at + "BAD.MGG: not an MGG picture\n"},
