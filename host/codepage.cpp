@@ -5,6 +5,7 @@
 #include <cstring>
 #include <langinfo.h>
 
+#include "host/visible_text.h"
 #include "machine/codepage.h"
 
 namespace host {
@@ -28,11 +29,7 @@ std::string Cp932ToUtf8Lossy(std::string_view text) {
 }
 
 void ConsoleOutput::operator()(std::string_view bytes) {
-  if (!toUtf8_) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-    return;
-  }
+  if (!toUtf8_) return write(bytes);
   std::string text = pending_ + std::string(bytes);
   pending_.clear();
   // Keep a lead byte at the very end for the next write.
@@ -42,8 +39,12 @@ void ConsoleOutput::operator()(std::string_view bytes) {
     pending_ = text.substr(text.size() - 1);
     text.pop_back();
   }
-  std::string out = Cp932ToUtf8Lossy(text);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  write(Cp932ToUtf8Lossy(text));
+}
+
+void ConsoleOutput::write(std::string_view text) const {
+  std::string shown = visible_ ? VisibleText(text, toUtf8_) : std::string(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fflush(stdout);
 }
 

@@ -10,14 +10,19 @@ namespace host {
 
 bool LocaleIsUtf8();
 
-// Writes the program's console bytes to standard output, converted when asked.
+// Writes the program's console bytes to standard output, converted when
+// asked; visible: control characters shown as escapes (standard output is a
+// terminal).
 class ConsoleOutput {
  public:
-  explicit ConsoleOutput(bool toUtf8) : toUtf8_(toUtf8) {}
+  explicit ConsoleOutput(bool toUtf8, bool visible = false) : toUtf8_(toUtf8), visible_(visible) {}
   void operator()(std::string_view bytes);
 
  private:
+  void write(std::string_view text) const;
+
   bool toUtf8_;
+  bool visible_;
   std::string pending_;  // a lead byte whose second byte has not come yet
 };
 

@@ -119,8 +119,12 @@ const std::map<std::string, Setter>& Setters() {
 
 // One host option; returns an error line, or an empty string.
 std::string ApplyHostOption(const std::string& arg, HostOptions& options) {
-  if (arg == "--help" || arg == "--version") {
-    (arg == "--help" ? options.help : options.version) = true;
+  static const std::map<std::string, bool HostOptions::*> flags = {{"--help", &HostOptions::help},
+                                                                   {"--version", &HostOptions::version},
+                                                                   {"--quiet", &HostOptions::quiet},
+                                                                   {"--verbose", &HostOptions::verbose}};
+  if (auto flag = flags.find(arg); flag != flags.end()) {
+    options.*(flag->second) = true;
     return "";
   }
   size_t equals = arg.find('=');
@@ -142,21 +146,28 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
   bool hostDone = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!hostDone && arg == "--") {
+    bool option = !arg.empty() && arg[0] == '-';
+    if (!options.pictures.empty()) {
+      // Nothing reads an option after a picture: say so rather than drop it.
+      if (option) {
+        parsed.error = "pexlo: " + arg + ": options go before the first picture";
+        return parsed;
+      }
+      options.pictures.push_back(arg);
+    } else if (!hostDone && arg == "--") {
       hostDone = true;
     } else if (!hostDone && arg.rfind("--", 0) == 0) {
       parsed.error = ApplyHostOption(arg, options);
       if (!parsed.error.empty()) return parsed;
     } else {
-      if (arg.empty() || arg[0] != '-') hostDone = true;  // the picture argument
-      options.programArgs.push_back(arg);
+      (option ? options.programArgs : options.pictures).push_back(arg);
     }
   }
   return parsed;
 }
 
 std::string HostHelpText() {
-  return R"(usage: pexlo [HOST OPTIONS] [PROGRAM OPTIONS] [PICTURE]
+  return R"(usage: pexlo [HOST OPTIONS] [PROGRAM OPTIONS] [PICTURE...]
 
 Shows BMP and MGG pictures as the handheld's 640 x 240 screen of four greys
 shows them, on an emulated handheld.
@@ -170,10 +181,14 @@ Program options (each an argument of its own, before the picture):
   -b   on battery, work at the faster CPU speed
   -d   print diagnostics
 PICTURE may hold the DOS wildcards * and ?; without an extension, .bmp.
+Several pictures are shown one after another; Esc ends them all.
 
 Host options (before the picture; a lone -- ends them):
   --help                 this text
   --version              the host's version
+  --quiet                no line for a picture not shown or not saved
+  --verbose              a line for every picture: its DOS name, shown or
+                         refused, saved as which file
   --display=auto|window|terminal|none
                          where the screen is shown: auto picks a window on a
                          desktop, else the terminal, else nowhere
@@ -191,8 +206,8 @@ Host options (before the picture; a lone -- ends them):
   --trace=FILE           append one line per machine event to FILE
   --keys=LIST            keys typed, comma-separated; a+b typed together
                          (up down left right esc space enter tab backspace
-                         a-z 0-9 0xNNNN); once used up, every wait gets Esc
-                         unless a keyboard is live
+                         a-z 0-9 0xNNNN); once used up, every wait gets
+                         Space unless a keyboard is live
   --snapshot=FILE.png    the shown screen at the end of the run, as a PNG
   --frames=DIR           the shown screen at every key wait, DIR/frame-0001.png ...
   --codepage=auto|raw    auto: UTF-8 text and names in a UTF-8 locale;
@@ -200,6 +215,10 @@ Host options (before the picture; a lone -- ends them):
   --drive-c=DIR          the folder behind drive C: (default: the current one)
   --screen-init=FILE     65,536 bytes loaded into screen memory before the run
   --screen-dump=FILE     the whole screen memory written out after the run
+
+Exit status: 0 every picture shown (and saved with -s); 1 no file matched,
+a picture refused or not saved; 2 a bad option or a host output that cannot
+be written.
 )";
 }
 

@@ -18,6 +18,8 @@ enum class CodePage { Auto, Raw };
 struct HostOptions {
   bool help = false;
   bool version = false;
+  bool quiet = false;    // no line for a picture not shown or not saved
+  bool verbose = false;  // a line for every picture handled
   Display display = Display::Auto;
   int scale = 2;
   machine::MachineKind kind = machine::MachineKind::MobileGear;
@@ -32,7 +34,8 @@ struct HostOptions {
   std::string driveC = ".";
   std::string screenInit;
   std::string screenDump;
-  std::vector<std::string> programArgs;  // argument 0 and the program's own arguments
+  std::vector<std::string> programArgs;  // argument 0 and the program's own options
+  std::vector<std::string> pictures;     // the picture arguments, in order
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,7 @@
 #include "host/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,11 @@
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
 #include "host/host_options.h"
+#include "host/host_outputs.h"
 #include "host/host_power.h"
+#include "host/messages.h"
+#include "host/outcomes.h"
+#include "host/picture_names.h"
 #include "host/png_image.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
@@ -37,7 +43,7 @@ std::function<bool()> PowerSource(PowerChoice choice) {
   }
 }
 
-// The program's arguments in code page 932.
+// Argument 0 and the program's options in code page 932.
 std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8) {
   std::vector<std::string> args = options.programArgs;
   if (!utf8) return args;
@@ -52,6 +58,19 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
     }
   }
   return args;
+}
+
+// The picture arguments as the program is to read them, worked out before
+// the first run, as a shell expands a glob before its loop.
+std::vector<std::string> PictureArguments(const HostOptions& options, const machine::DosFiles& files, bool utf8) {
+  PictureNames names(files, options.driveC, utf8);
+  std::vector<std::string> pictures;
+  for (const std::string& picture : options.pictures) {
+    std::optional<std::string> name = names.programName(picture);
+    if (!name) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
+    pictures.push_back(*name);
+  }
+  return pictures;
 }
 
 machine::MachineConfig ConfigOf(const HostOptions& options, bool utf8) {
@@ -77,31 +96,46 @@ void LoadScreen(const std::string& path, machine::ScreenBytes& screen) {
   std::copy_n(bytes.begin(), screen.size(), screen.begin());
 }
 
-void DumpScreen(const std::string& path, const machine::ScreenBytes& screen) {
+void DumpScreen(const std::string& path, const machine::ScreenBytes& screen, HostOutputs& outputs) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
-  if (!out) std::cerr << "pexlo: cannot write " << path << "\n";
+  out.close();
+  if (!out) outputs.failed(path, "the screen dump cannot be written");
 }
 
-void WritePng(const std::string& path, const machine::ScreenBytes& screen) {
+void WritePng(const std::string& path, const machine::ScreenBytes& screen, HostOutputs& outputs) {
   std::string reason;
-  if (!WriteScreenPng(path, screen, reason)) std::cerr << "pexlo: " << reason << "\n";
+  if (!WriteScreenPng(path, screen, reason)) outputs.failed(path, "the picture cannot be written");
 }
 
 // Writes the shown screen each time the program starts waiting for a key.
-std::function<void()> FrameWriter(const std::string& folder, const machine::ScreenBytes& screen) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+std::function<void()> FrameWriter(const std::string& folder, const machine::ScreenBytes& screen,
+                                  HostOutputs& outputs) {
   auto count = std::make_shared<unsigned>(0);
-  return [folder, &screen, count] {
+  return [folder, &screen, &outputs, count] {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04u.png", ++*count);
-    WritePng((std::filesystem::path(folder) / name).string(), screen);
+    WritePng((std::filesystem::path(folder) / name).string(), screen, outputs);
   };
 }
 
+// The host's outputs that cannot be written stop the run before it starts.
+void CheckOutputs(const HostOptions& options) {
+  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"}}) {
+    if (path.empty()) continue;
+    std::string reason = CannotWrite(path);
+    if (!reason.empty()) throw UsageError("pexlo: " + path + ": cannot write the " + what + " file: " + reason);
+  }
+  if (options.frames.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(options.frames, ec);
+  std::string reason = !std::filesystem::is_directory(options.frames) ? (ec ? ec.message() : "not a folder")
+                                                                       : CannotWrite(options.frames + "/frame-0001.png");
+  if (!reason.empty()) throw UsageError("pexlo: " + options.frames + ": cannot write the --frames pictures: " + reason);
+}
+
 struct HeldConsole {
-  explicit HeldConsole(bool utf8) : out(utf8) {}
+  HeldConsole(bool utf8, bool visible) : out(utf8, visible) {}
   void write(std::string_view bytes) {
     if (hold) {
       held.append(bytes);
@@ -136,24 +170,55 @@ bool LeavesPictureStanding(const std::vector<std::string>& args) {
   return false;
 }
 
+// The -s flag among the program's options, read as the program reads them.
+bool SavesMgg(const std::vector<std::string>& args) {
+  for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
+    if (args[i].size() > 1 && (args[i][1] == 's' || args[i][1] == 'S')) return true;
+  return false;
+}
+
+// The program once per picture argument, on the one machine, as a DOS batch
+// file's loop would run it; Esc ends the loop.
+void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
+                 const std::vector<std::string>& pictures, const HostOptions& options, Outcomes& outcomes) {
+  if (pictures.empty()) {
+    if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
+    outcomes.beginRun("");
+    RunProgram(handheld, args);
+    return outcomes.endRun();
+  }
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    std::vector<std::string> run = args;
+    run.push_back(pictures[i]);
+    outcomes.beginRun(options.pictures[i]);
+    RunProgram(handheld, run);
+    outcomes.endRun();
+    if (outcomes.endedByEsc()) break;
+  }
+}
+
 int Run(const HostOptions& options) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
+  HostMessages messages(isatty(STDERR_FILENO) == 1, utf8);
+  HostOutputs outputs(messages);
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
+  CheckOutputs(options);
   machine::Trace trace;
   if (!options.trace.empty()) {
     try {
-      trace = machine::Trace(machine::AppendToFile(options.trace));
+      trace = machine::Trace(TraceFile(options.trace, outputs));
     } catch (const std::runtime_error&) {
       throw UsageError("pexlo: cannot open the trace file " + options.trace);
     }
   }
   // While a front-end draws over the terminal, the program's messages wait
   // and are written once the terminal is put back.
-  auto console = std::make_shared<HeldConsole>(utf8);
+  auto console = std::make_shared<HeldConsole>(utf8, isatty(STDOUT_FILENO) == 1);
   machine::Machine handheld(std::move(config), trace,
                             machine::Console([console](std::string_view bytes) { console->write(bytes); }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
+  std::vector<std::string> pictures = PictureArguments(options, handheld.files(), utf8);
   handheld.keyboard().setScript(options.keys);
   std::string why;
   std::unique_ptr<frontends::Frontend> frontend = LoadFrontend(ChoiceOf(options.display), handheld, options.scale, why);
@@ -162,18 +227,25 @@ int Run(const HostOptions& options) {
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
   console->hold = frontend && frontend->ownsTerminal();
-  if (!options.frames.empty()) handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen()));
+  if (console->hold) messages.hold();
+  if (!options.frames.empty())
+    handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen(), outputs));
 
-  RunProgram(handheld, args);
+  Outcomes outcomes(handheld, messages, {SavesMgg(args), options.quiet, options.verbose, utf8});
+  handheld.setFileEvents(&outcomes);
+  RunPictures(handheld, args, pictures, options, outcomes);
+  handheld.setFileEvents(nullptr);
   if (frontend && LeavesPictureStanding(args)) frontend->linger();
   handheld.setWatcher(nullptr);
   handheld.keyboard().setLive(nullptr);
   frontend.reset();
   console->release();
+  messages.release();
 
-  if (!options.snapshot.empty()) WritePng(options.snapshot, handheld.screen());
-  if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen());
-  return 0;
+  if (!options.snapshot.empty()) WritePng(options.snapshot, handheld.screen(), outputs);
+  if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
+  if (outputs.anyFailed()) return 2;
+  return outcomes.failed() ? 1 : 0;
 }
 
 }  // namespace

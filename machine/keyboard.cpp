@@ -40,8 +40,10 @@ void Keyboard::idle() {
   feed();
 }
 
-// Supplies keys to a waiting program: the script first, then the person,
-// then Esc, so that a run without a keyboard always ends.
+// Supplies keys to a waiting program: the script first, then the person.
+// Without a keyboard every wait gets Space, which goes on at every wait, so
+// that a run without a person always ends and shows every picture; once the
+// person has gone (window closed), Esc ends the run.
 void Keyboard::feed() {
   if (!script_.empty()) {
     for (uint16_t key : script_.front()) type(key);
@@ -52,7 +54,7 @@ void Keyboard::feed() {
     live_->waitForKeys(*this, std::chrono::milliseconds(20));
     return;
   }
-  type(PcKeyEsc);
+  type(live_ ? PcKeyEsc : PcKeySpace);
 }
 
 }  // namespace machine

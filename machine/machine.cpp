@@ -1,5 +1,8 @@
 #include "machine/machine.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace machine {
 
 Machine::Machine(MachineConfig config, Trace trace, Console console)
@@ -91,6 +94,64 @@ bool Machine::readFar(FarAddress at, void* dst, size_t n) const {
   }
   std::copy_n(src, n, static_cast<uint8_t*>(dst));
   return true;
+}
+
+namespace {
+
+// Keeps errno across a report, so that the program sees the operation's own.
+class KeptErrno {
+ public:
+  KeptErrno() : saved_(errno) {}
+  ~KeptErrno() { errno = saved_; }
+  int value() const { return saved_; }
+
+ private:
+  int saved_;
+};
+
+std::string FoundName(uint16_t error, const uint8_t* record) {
+  if (error != 0) return "";
+  const char* name = reinterpret_cast<const char*>(record + DirSearch::NameOffset);
+  return std::string(name, strnlen(name, DirSearch::RecordSize - DirSearch::NameOffset));
+}
+
+}  // namespace
+
+FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
+  FILE* file = files_.open(dosName, mode);
+  KeptErrno error;
+  if (events_) events_->opened(dosName, mode, file != nullptr, error.value());
+  return file;
+}
+
+int Machine::dosRename(const std::string& from, const std::string& to) {
+  errno = 0;
+  int result = files_.rename(from, to);
+  KeptErrno error;
+  if (events_) events_->renamed(from, to, result == 0, error.value());
+  return result;
+}
+
+int Machine::dosRemove(const std::string& dosName) {
+  int before = errno;
+  int result = files_.remove(dosName);
+  KeptErrno error;
+  if (events_) events_->removed(dosName, result == 0, before);
+  return result;
+}
+
+uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
+  uint16_t error = search_.findFirst(pattern, attr, record);
+  KeptErrno kept;
+  if (events_) events_->searched(pattern, error, FoundName(error, record));
+  return error;
+}
+
+uint16_t Machine::findNext(uint8_t* record) {
+  uint16_t error = search_.findNext(record);
+  KeptErrno kept;
+  if (events_) events_->searched("", error, FoundName(error, record));
+  return error;
 }
 
 }  // namespace machine

@@ -13,6 +13,7 @@
 #include "machine/console.h"
 #include "machine/dir_search.h"
 #include "machine/dos_files.h"
+#include "machine/file_events.h"
 #include "machine/far_memory.h"
 #include "machine/heaps.h"
 #include "machine/keyboard.h"
@@ -55,6 +56,15 @@ class Machine {
   // False when any byte lies outside mapped memory (dst is then zeroed).
   bool readFar(FarAddress at, void* dst, size_t n) const;
 
+  // DOS files and directory search as the program reaches them, each told
+  // to the file events, if any; errno is left as the operation left it.
+  FILE* dosOpen(const std::string& dosName, const std::string& mode);
+  int dosRename(const std::string& from, const std::string& to);
+  int dosRemove(const std::string& dosName);
+  uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
+  uint16_t findNext(uint8_t* record);
+  void setFileEvents(FileEvents* events) { events_ = events; }
+
   void setWatcher(ScreenWatcher* watcher) { watcher_ = watcher; }
   // The program touched the machine: a front-end may show the screen now.
   void activity() {
@@ -86,6 +96,7 @@ class Machine {
   std::map<uint8_t, InterruptHandler> interrupts_;
   std::map<uint16_t, PortHandler> ports_;
   ScreenWatcher* watcher_ = nullptr;
+  FileEvents* events_ = nullptr;
 };
 
 }  // namespace machine

@@ -27,13 +27,15 @@ TEST(KeyNames, ListsAndGroups) {
 }
 
 TEST(HostOptions, AreTakenOutBeforeThePicture) {
-  auto parsed = host::ParseHostCommandLine({"pexlo", "--machine=pc", "-k", "--power=battery", "a.bmp", "--trace=x"});
+  auto parsed = host::ParseHostCommandLine({"pexlo", "--machine=pc", "-k", "--power=battery", "a.bmp", "b c.bmp", ""});
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.kind, machine::MachineKind::Pc);
   EXPECT_EQ(parsed.options.power, host::PowerChoice::Battery);
-  EXPECT_EQ(parsed.options.programArgs, (std::vector<std::string>{"pexlo", "-k", "a.bmp", "--trace=x"}));
-  auto ended = host::ParseHostCommandLine({"pexlo", "--", "--machine=pc"});
+  EXPECT_EQ(parsed.options.programArgs, (std::vector<std::string>{"pexlo", "-k"}));
+  EXPECT_EQ(parsed.options.pictures, (std::vector<std::string>{"a.bmp", "b c.bmp", ""}));
+  auto ended = host::ParseHostCommandLine({"pexlo", "--", "--machine=pc", "x"});
   EXPECT_EQ(ended.options.programArgs, (std::vector<std::string>{"pexlo", "--machine=pc"}));
+  EXPECT_EQ(ended.options.pictures, (std::vector<std::string>{"x"}));
   EXPECT_EQ(host::ParseHostCommandLine({"pexlo", "--battery-service=1.2"}).options.batteryVersion, 0x0102);
   EXPECT_FALSE(host::ParseHostCommandLine({"pexlo", "--battery-service=none"}).options.batteryVersion);
 }
@@ -49,6 +51,14 @@ TEST(HostOptions, BadOnesAreNamed) {
               {"--keys=up,bogus", "pexlo: bad value for --keys: up,bogus"},
               {"--trace", "pexlo: option --trace needs a value"}};
   for (const Row& row : rows) EXPECT_EQ(host::ParseHostCommandLine({"pexlo", row.arg}).error, row.error);
+}
+
+// Nothing reads an option after a picture: it is named, never dropped.
+TEST(HostOptions, AnOptionAfterAPictureIsAnError) {
+  for (const char* late : {"-r", "--snapshot=x.png", "--", "-"}) {
+    auto parsed = host::ParseHostCommandLine({"pexlo", "-s", "a.bmp", "b.bmp", late, "c.bmp"});
+    EXPECT_EQ(parsed.error, std::string("pexlo: ") + late + ": options go before the first picture");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/run_pexlo.h"
@@ -37,22 +38,40 @@ std::vector<uint8_t> Bytes(const std::string& name) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Each crafted file through the real program: the exact message or refusal,
-// and nothing on standard error (no sanitizer report, no crash).
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Each crafted file through the real program: the exact message or refusal;
+// on standard error only the host's one line for a file the program does not
+// show (no sanitizer report, no crash), and the status that says so. Whether
+// the program showed it is read from what it did: a BMP picture shown is
+// saved, an MGG file refused is said to be none.
 TEST(BadFiles, EachGetsItsMessageAndNothingBreaks) {
   std::vector<BadFile> files = BadFiles();
   ASSERT_GT(files.size(), 90u);
   for (const BadFile& file : files) {
     TempDrive drive;
     drive.write(file.name, Bytes(file.name));
+    bool shown = EndsWith(file.name, ".MGG")
+                     ? file.expected.find("isn't MGG format") == std::string::npos
+                     : (RunPexlo(drive, {"-s", file.name}), drive.exists(file.name.substr(0, file.name.find('.')) + ".MGG"));
     for (const char* save : {"-d", "-s"}) {
       RunResult run = RunPexlo(drive, {"-d", save, "-r", file.name});
-      EXPECT_EQ(run.status, 0) << file.name;
-      EXPECT_EQ(run.err, "") << file.name;
+      EXPECT_EQ(run.status, shown ? 0 : 1) << file.name;
+      if (shown) {
+        EXPECT_EQ(run.err, "") << file.name;
+      } else {
+        std::string line = "pexlo: " + (drive.path() / file.name).string() + ": ";
+        EXPECT_EQ(run.err.rfind(line, 0), 0u) << file.name << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << file.name << ": " << run.err;
+      }
       std::string out = run.out;
+      // A name that is no 8.3 name reaches the program as its alias.
+      std::string given = file.name == "ROWS65535.MGG" ? "ROWS65~1.MGG" : file.name;
       size_t saved = out.find("Save To MGG file mode\n");
       if (saved != std::string::npos) out.erase(saved, out.find("OutFile = ", saved) - saved + 10 + file.name.size() + 1);
-      EXPECT_EQ(out, "infile=" + file.name + "\nFileName=" + file.name + "\n" + file.expected) << file.name << " " << save;
+      EXPECT_EQ(out, "infile=" + given + "\nFileName=" + given + "\n" + file.expected) << file.name << " " << save;
     }
   }
 }

@@ -43,11 +43,23 @@ TEST(CommandLine, OptionLettersFoldAndReadingStopsAtThePicture) {
   struct Row {
     std::vector<std::string> args;
     bool debug;
-  } rows[] = {{{"-D", "x"}, true},  {{"-dz", "x"}, true},     {{"-x", "-", "x"}, false},
-              {{"x", "-d"}, false}, {{"-zd", "-d", "x"}, true}, {{"-k", "x", "y", "-d"}, false}};
+  } rows[] = {{{"-D", "x"}, true}, {{"-dz", "x"}, true}, {{"-x", "-", "x"}, false}, {{"-zd", "-d", "x"}, true}};
   for (const Row& row : rows) {
     RunResult run = RunPexlo(drive, row.args);
     EXPECT_EQ(run.out.find("infile=x\nFileName=x.bmp\n") != std::string::npos, row.debug) << row.args[0];
+  }
+}
+
+// An option after a picture would not be read: the run does not start.
+TEST(CommandLine, AnOptionAfterAPictureStopsTheRun) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 8, 8));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"A.BMP", "-d"},
+                                               {"-k", "A.BMP", "B.BMP", "--snapshot=x.png"}}) {
+    RunResult run = RunPexlo(drive, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "pexlo: " + args.back() + ": options go before the first picture\n");
+    EXPECT_TRUE(run.trace.empty());
   }
 }
 
@@ -57,6 +69,8 @@ TEST(CommandLine, OtherMachinesAreRefusedUntouched) {
   for (const char* kind : {"--machine=pc", "--machine=no-video-bios"}) {
     RunResult run = RunPexloOn(PatternedScreen(), drive, {kind, "-k", "A.BMP"});
     EXPECT_EQ(run.out, std::string(PEXLO_BINARY) + " works only under the NEC MobileGear DOS environment.\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pexlo: A.BMP: not shown: the program runs only on the handheld (see --machine)\n");
     EXPECT_EQ(run.screen, PatternedScreen());
     EXPECT_TRUE(run.traced("port").empty());
     EXPECT_TRUE(run.traced("int 2Fh").empty());

@@ -1,0 +1,183 @@
+#include "host/outcomes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "host/codepage.h"
+#include "host/picture_check.h"
+#include "machine/dos_names.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsWriteMode(const std::string& mode) { return mode.find_first_of("wa+") != std::string::npos; }
+
+bool IsMggName(const std::string& dosName) {
+  size_t slash = dosName.find_last_of("\\:/");
+  std::string name = dosName.substr(slash == std::string::npos ? 0 : slash + 1);
+  size_t dot = name.find('.');
+  return dot != std::string::npos && machine::FoldDosName(name.substr(dot)) == ".MGG";
+}
+
+bool IsMarker(const std::string& dosName) {
+  std::string folded = machine::FoldDosName(dosName);
+  return folded.size() >= 12 && folded.compare(folded.size() - 12, 12, "UNIKBROM.REV") == 0;
+}
+
+// The directory part of a DOS path, as the program splits it: up to the
+// last "\", else the last ":".
+std::string DirectoryPart(const std::string& path) {
+  size_t at = path.find_last_of('\\');
+  if (at == std::string::npos) at = path.find_last_of(':');
+  return at == std::string::npos ? "" : path.substr(0, at + 1);
+}
+
+std::string Reason(int error, const char* otherwise) { return error ? std::strerror(error) : otherwise; }
+
+}  // namespace
+
+void Outcomes::beginRun(const std::string& argument) {
+  argument_ = argument;
+  searched_ = false;
+  lastSearchError_ = 0;
+  found_.reset();
+  picture_.reset();
+}
+
+void Outcomes::endRun() {
+  finishPicture();
+  checkSkipped();
+  if (searched_) return;
+  const machine::MachineKind kind = handheld_.config().kind;
+  if (kind != machine::MachineKind::MobileGear && kind != machine::MachineKind::MobileGearRom) {
+    fail(argument_ + ": not shown: the program runs only on the handheld (see --machine)");
+  } else {
+    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)" + driveHint());
+  }
+}
+
+void Outcomes::fail(const std::string& text) {
+  failed_ = true;
+  if (!settings_.quiet) messages_.say(text);
+}
+
+std::string Outcomes::hostNameOf(const std::string& dosName) const {
+  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) {
+    fs::path shown = host->lexically_normal();
+    return shown.empty() ? host->string() : shown.string();
+  }
+  return settings_.utf8 ? Cp932ToUtf8Lossy(dosName) : dosName;
+}
+
+std::string Outcomes::noMatch() const {
+  if (argument_.empty()) return "no picture given";
+  bool pattern = argument_.find_first_of("*?") != std::string::npos;
+  std::error_code ec;
+  if (!pattern && fs::is_directory(fs::path(handheld_.config().driveC) / argument_, ec))
+    return argument_ + ": a folder, not a picture file";
+  return argument_ + (pattern ? ": no file matches" : ": not found") + driveHint();
+}
+
+// A host path is looked for below drive C:; say which folder that is.
+std::string Outcomes::driveHint() const {
+  if (argument_.empty() || argument_[0] != '/') return "";
+  std::error_code ec;
+  fs::path driveC = fs::absolute(handheld_.config().driveC, ec).lexically_normal();
+  if (!driveC.has_filename() && driveC.has_relative_path()) driveC = driveC.parent_path();
+  return " (it is looked for under drive C:, which is " + driveC.string() + "; see --drive-c)";
+}
+
+void Outcomes::searched(const std::string& pattern, uint16_t error, const std::string& found) {
+  checkSkipped();
+  if (!pattern.empty()) {
+    searched_ = true;
+    patternDir_ = DirectoryPart(pattern);
+    if (error != 0) fail(noMatch());
+  }
+  lastSearchError_ = error;
+  if (error == 0) found_ = found;
+}
+
+// A found name the program went past without opening: its path is too long.
+void Outcomes::checkSkipped() {
+  if (!found_) return;
+  std::string name = patternDir_ + *found_;
+  found_.reset();
+  fail(hostNameOf(name) + ": not shown: its path is too long for the handheld (79 characters at most)");
+}
+
+void Outcomes::opened(const std::string& dosName, const std::string& mode, bool ok, int error) {
+  if (IsWriteMode(mode)) {
+    if (!picture_ || !picture_->opened || picture_->refused || picture_->mgg) return;
+    if (ok) {
+      picture_->temp = dosName;
+    } else if (error == EEXIST) {
+      picture_->tempTaken = true;  // the program tries the next name
+    } else {
+      saveFailed(Reason(error, "the file cannot be created"));
+    }
+    return;
+  }
+  if (IsMarker(dosName)) return;
+  finishPicture();
+  found_.reset();
+  picture_.emplace();
+  picture_->dosName = dosName;
+  picture_->hostName = hostNameOf(dosName);
+  picture_->mgg = IsMggName(dosName);
+  picture_->opened = ok;
+  if (!ok) {
+    fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
+    return;
+  }
+  std::string refusal = RefusalOf(picture_->hostName, picture_->mgg);
+  picture_->refused = !refusal.empty();
+  if (picture_->refused) fail(picture_->hostName + ": " + refusal);
+}
+
+void Outcomes::saveFailed(const std::string& reason) {
+  if (picture_->saveFailed) return;
+  picture_->saveFailed = true;
+  fail(picture_->hostName + ": not saved as an MGG file: " + reason);
+}
+
+void Outcomes::renamed(const std::string& from, const std::string& to, bool ok, int error) {
+  if (!picture_ || picture_->temp.empty() || from != picture_->temp) return;
+  if (ok) {
+    picture_->saved = true;
+    picture_->savedAs = hostNameOf(to);
+  } else {
+    saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
+  }
+}
+
+void Outcomes::removed(const std::string& dosName, bool, int lastError) {
+  if (!picture_ || picture_->temp.empty() || dosName != picture_->temp || picture_->saved) return;
+  saveFailed(Reason(lastError, "a write failed"));
+}
+
+void Outcomes::finishPicture() {
+  if (!picture_) return;
+  Picture& p = *picture_;
+  bool wanted = settings_.save && p.opened && !p.refused && !p.mgg;
+  if (wanted && !p.saved && !p.saveFailed) {
+    p.saveFailed = true;
+    fail(p.hostName + ": not saved as an MGG file: " +
+         (p.tempTaken && p.temp.empty() ? "every temporary name beside it is taken"
+                                        : "the MGG file's name would be too long for the handheld"));
+  }
+  if (settings_.verbose) {
+    std::string dos = settings_.utf8 ? Cp932ToUtf8Lossy(p.dosName) : p.dosName;
+    std::string what = !p.opened ? "not opened" : p.refused ? "refused" : "shown";
+    if (p.saved) what += ", saved as " + p.savedAs;
+    if (wanted && !p.saved) what += ", not saved";
+    messages_.say(p.hostName + " (" + dos + "): " + what);
+  }
+  picture_.reset();
+}
+
+}  // namespace host

@@ -1,0 +1,75 @@
+// What became of each picture of a run, learnt from the machine's file
+// events and a look at each picture's headers: a line on standard error for
+// every picture not shown or not saved (and, with --verbose, for every
+// picture), and whether the run failed or was ended by Esc.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/messages.h"
+#include "machine/file_events.h"
+#include "machine/machine.h"
+
+namespace host {
+
+struct OutcomeSettings {
+  bool save = false;     // -s among the program's options
+  bool quiet = false;    // no failure lines
+  bool verbose = false;  // a line for every picture
+  bool utf8 = false;     // DOS names are code page 932, host names UTF-8
+};
+
+class Outcomes final : public machine::FileEvents {
+ public:
+  Outcomes(machine::Machine& handheld, HostMessages& messages, OutcomeSettings settings)
+      : handheld_(handheld), messages_(messages), settings_(settings) {}
+
+  // One run of the program for a picture argument, as the user wrote it.
+  void beginRun(const std::string& argument);
+  void endRun();
+  // The run left its directory search early: Esc ended it.
+  bool endedByEsc() const { return searched_ && lastSearchError_ == 0; }
+  // Some picture was not found, not shown or not saved.
+  bool failed() const { return failed_; }
+
+  void searched(const std::string& pattern, uint16_t error, const std::string& found) override;
+  void opened(const std::string& dosName, const std::string& mode, bool ok, int error) override;
+  void renamed(const std::string& from, const std::string& to, bool ok, int error) override;
+  void removed(const std::string& dosName, bool ok, int lastError) override;
+
+ private:
+  struct Picture {
+    std::string dosName;
+    std::string hostName;
+    bool mgg = false;
+    bool opened = false;
+    bool refused = false;
+    std::string temp;  // the file its MGG file is written into
+    bool tempTaken = false;
+    bool saved = false;
+    bool saveFailed = false;
+    std::string savedAs;
+  };
+
+  void fail(const std::string& text);
+  void saveFailed(const std::string& reason);
+  void finishPicture();
+  void checkSkipped();
+  std::string hostNameOf(const std::string& dosName) const;
+  std::string noMatch() const;
+  std::string driveHint() const;
+
+  machine::Machine& handheld_;
+  HostMessages& messages_;
+  OutcomeSettings settings_;
+  std::string argument_;
+  bool searched_ = false;
+  uint16_t lastSearchError_ = 0;
+  std::string patternDir_;         // the directory part of the pattern searched
+  std::optional<std::string> found_;  // a found name not yet opened
+  std::optional<Picture> picture_;
+  bool failed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,65 @@
+#include "host/picture_names.h"
+
+#include <system_error>
+#include <vector>
+
+#include "machine/codepage.h"
+#include "machine/dos_names.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> PictureNames::programName(const std::string& argument) {
+  if (std::optional<std::string> alias = aliasPath(argument)) return alias;
+  if (!utf8_) return argument;
+  return machine::Utf8ToCp932(argument);
+}
+
+std::optional<std::string> PictureNames::dosName(const fs::path& folder, const std::string& hostName) {
+  auto [known, added] = folders_.try_emplace(folder);
+  if (added) {
+    for (const machine::DosEntry& entry : files_.list(folder))
+      known->second.emplace(entry.hostPath.filename().string(), entry.dosName);
+  }
+  auto found = known->second.find(hostName);
+  if (found == known->second.end()) return std::nullopt;
+  return found->second;
+}
+
+// The file's path below drive C: as the program reads it, "\" between the
+// folders and every name that is no 8.3 name replaced by its alias; nullopt
+// when the argument serves as it stands or names no file below drive C:.
+std::optional<std::string> PictureNames::aliasPath(const std::string& argument) {
+  if (argument.empty() || argument.find_first_of("*?") != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path given(argument), below = given;
+  if (given.is_absolute()) {
+    below = given.lexically_relative(fs::weakly_canonical(fs::absolute(driveC_, ec), ec));
+    if (below.empty() || *below.begin() == "..") return std::nullopt;
+  }
+  below = below.lexically_normal();
+  fs::path host = driveC_ / below;
+  if (!fs::exists(host, ec) || fs::is_directory(host, ec)) return std::nullopt;
+  std::string dos;
+  fs::path folder = driveC_;
+  bool aliased = false;
+  for (const fs::path& part : below) {
+    std::string name = part.string();
+    if (name == "." || name == ".." || name.empty()) return std::nullopt;
+    std::optional<std::string> spelled = utf8_ ? machine::Utf8ToCp932(name) : name;
+    if (!spelled || !machine::IsValidShortName(*spelled)) {
+      spelled = dosName(folder, name);
+      if (!spelled) return std::nullopt;
+      aliased = true;
+    }
+    if (given.is_absolute() || !dos.empty()) dos += '\\';
+    dos += *spelled;
+    folder /= name;
+  }
+  // The program splits at "\" only: a "/" would have it open the bare name.
+  if (!aliased && argument.find('/') == std::string::npos) return std::nullopt;
+  return dos;
+}
+
+}  // namespace host

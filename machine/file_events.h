@@ -1,0 +1,25 @@
+// Told of every DOS file operation and directory search the program asks
+// for, with its result, so that the host can follow each picture's fate
+// without changing anything the program sees.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace machine {
+
+class FileEvents {
+ public:
+  virtual ~FileEvents() = default;
+  // Find first (pattern given) or find next (pattern empty): error 0 and the
+  // name found, or DOS's error code.
+  virtual void searched(const std::string& pattern, uint16_t error, const std::string& found) = 0;
+  // error is errno as the open left it.
+  virtual void opened(const std::string& dosName, const std::string& mode, bool ok, int error) = 0;
+  virtual void renamed(const std::string& from, const std::string& to, bool ok, int error) = 0;
+  // lastError is errno as the program left it before the remove: the reason
+  // of the failure that made it give up a file.
+  virtual void removed(const std::string& dosName, bool ok, int lastError) = 0;
+};
+
+}  // namespace machine
