@@ -110,6 +110,7 @@ done
 # Every core: the host takes many picture arguments, so xargs spreads a folder
 # over the cores, as mogrify spreads its work.
 dir="$shm/photos"
+rm -f "$dir"/*.MGG
 "$pexlo" --display=none -s -z --drive-c="$dir" S00000.BMP S00001.BMP >/dev/null 2>&1 || true
 if [ -f "$dir/S00001.MGG" ]; then
   mapfile -t t < <(rounds "$shm/cores-" 5 -n pexlo -n mogrify \
