@@ -3,6 +3,7 @@
 //   make_corpus mixed DIR      every depth in many sizes and layouts
 //   make_corpus tall DIR       640 x 409 and 640 x 60,000 pictures of 24 bits
 //   make_corpus folder DIR N   N small pictures of 8 bits, for one big folder
+//   make_corpus sized DIR N W H BITS   N pictures of W x H, 8 or 24 bits
 //   make_corpus seeds DIR      seed inputs of each fuzz target, DIR/TARGET/
 #include <algorithm>
 #include <cstdio>
@@ -142,6 +143,21 @@ int main(int argc, char** argv) {
         }
     return 0;
   }
+  if (mode == "sized" && argc == 7) {
+    int n = std::atoi(argv[3]);
+    int32_t width = std::atoi(argv[4]), height = std::atoi(argv[5]);
+    auto bits = static_cast<uint16_t>(std::atoi(argv[6]));
+    if (bits != 8 && bits != 24) return 2;
+    for (int i = 0; i < n; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "S%05d.BMP", i);
+      tools::BmpPicture p = bits == 24 ? Photo(static_cast<uint32_t>(i)) : Mixed(8, width, height, 40, false, static_cast<uint32_t>(i));
+      p.width = width;
+      p.height = height;
+      if (!Write(dir + "/" + name, p)) return 1;
+    }
+    return 0;
+  }
   if (mode == "seeds" && argc == 3) return MakeSeeds(dir) ? 0 : 1;
   if (mode == "tall" && argc == 3) {  // 640 wide, at the buffer's limit and far past it
     for (int32_t height : {409, 60000}) {
@@ -152,6 +168,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: make_corpus photos DIR N | mixed DIR | tall DIR | folder DIR N | seeds DIR\n");
+  std::fprintf(stderr, "usage: make_corpus photos DIR N | mixed DIR | tall DIR | folder DIR N | sized DIR N W H BITS | seeds DIR\n");
   return 2;
 }
