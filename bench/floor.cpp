@@ -3,6 +3,7 @@
 // them, one read of the headers and palette, one read of exactly the rows
 // shown, the same conversion, and the MGG file written by create, one write,
 // close and rename. Nothing else: what any program doing the job must do.
+// The conversion is the program's own row conversion.
 // Its MGG files equal pexlo's byte for byte (bench/batch.sh checks).
 //   floor FOLDER      (8- and 24-bit uncompressed BMP files named *.bmp)
 #include <dirent.h>
@@ -18,81 +19,30 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_loader.h"
 #include "bmp/grey.h"
+#include "bmp/row_converters.h"
+#include "screen/screen_memory.h"
 
 namespace {
 
-enum { ShownRows = 240, ShownCols = 640, RowStride = 256, MggHeaderSize = 4 };
+enum { MggHeaderSize = 4 };
 enum { HeadRead = 14 + 124 + 1024 };  // the largest information header and a 256-entry palette
 
-#if defined(__x86_64__)
-#define WIDEST_VECTORS __attribute__((target_clones("avx2", "ssse3", "default")))
-#else
-#define WIDEST_VECTORS
-#endif
-
-// The grey level of a weighted sum by a multiply and a shift, as the division.
-constexpr uint16_t LevelOfSum(uint16_t sum) {
-  return static_cast<uint16_t>(static_cast<uint16_t>((uint32_t{sum} * 29372) >> 16) >> 4);
-}
-constexpr bool LevelIsExact() {
-  for (int sum = 0; sum < GreySums; ++sum)
-    if (LevelOfSum(static_cast<uint16_t>(sum)) != GreyLevelOfSum(sum)) return false;
-  return true;
-}
-static_assert(LevelIsExact());
-
 // The MGG file as it is written: its header, then the 240 screen rows.
-uint8_t gMgg[MggHeaderSize + ShownRows * RowStride] = {0x00, 0x01, ShownRows, 0x00};
-uint8_t* ScreenRowAt(int row) { return gMgg + MggHeaderSize + row * RowStride; }
+uint8_t gMgg[MggHeaderSize + ScreenRows * ScreenRowStride] = {0x00, 0x01, ScreenRows, 0x00};
+uint8_t* ScreenRowAt(int row) { return gMgg + MggHeaderSize + row * ScreenRowStride; }
 
 uint8_t gHead[HeadRead];
 std::vector<uint8_t> gRows;
-uint8_t gLift[4][ShownCols];
-uint8_t gTones[ShownCols];
-uint8_t gColumns[4][4][256];
 
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-void MakeLifts() {
-  for (int r = 0; r < 4; ++r)
-    for (int i = 0; i < ShownCols; ++i) gLift[r][i] = static_cast<uint8_t>(16 - DitherOrder[r][i % 4]);
-}
-
-WIDEST_VECTORS void Row24(const uint8_t* src, uint8_t* dst, int cols, int row) {
-  const uint8_t* lift = gLift[row & 3];
-  int bytes = (cols + 3) / 4;
-  for (int i = 0; i < cols; ++i) {
-    auto sum = static_cast<uint16_t>(2 * src[3 * i + 2] + 3 * src[3 * i + 1] + 2 * src[3 * i]);
-    auto tone = static_cast<uint8_t>((LevelOfSum(sum) + lift[i]) >> 4);
-    gTones[i] = tone < 3 ? tone : 3;
-  }
-  for (int i = cols; i < 4 * bytes; ++i) gTones[i] = 3;
-  for (int j = 0; j < bytes; ++j) {
-    const uint8_t* t = gTones + 4 * j;
-    dst[j] = static_cast<uint8_t>((t[0] | t[1] << 2 | t[2] << 4 | t[3] << 6) ^ 0xFF);
-  }
-}
-
+// The palette's grey levels and their screen values at every dither cell.
 void Palette8(const uint8_t* entries) {
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t* e = entries + 4 * i;
-    int level = GreyLevel(e[0], e[1], e[2]);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) gColumns[r][c][i] = static_cast<uint8_t>((DitherTable[level * 4 + r] ^ 0xFF) & (3 << (2 * c)));
-  }
-}
-
-void Row8(const uint8_t* src, uint8_t* dst, int cols, int row) {
-  const uint8_t(*column)[256] = gColumns[row & 3];
-  int whole = cols / 4;
-  for (int j = 0; j < whole; ++j, src += 4)
-    dst[j] = column[0][src[0]] | column[1][src[1]] | column[2][src[2]] | column[3][src[3]];
-  if (cols & 3) {
-    unsigned byte = 0;
-    for (int k = 0; k < (cols & 3); ++k) byte |= column[k][src[k]];
-    dst[whole] = static_cast<uint8_t>(byte);
-  }
+  for (int i = 0; i < 256; ++i)
+    gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entries[4 * i], entries[4 * i + 1], entries[4 * i + 2]));
+  MakePalettePatterns(256);
 }
 
 bool Fail(const std::string& name, const char* why) {
@@ -110,21 +60,17 @@ bool Convert(int fd, const std::string& name) {
     return Fail(name, "only uncompressed 8- and 24-bit pictures");
   bool topDown = height < 0;
   int64_t rows = topDown ? -int64_t{height} : height;
-  int showRows = static_cast<int>(std::min<int64_t>(rows, ShownRows));
-  int showCols = std::min(width, int32_t{ShownCols});
+  int showRows = static_cast<int>(std::min<int64_t>(rows, ScreenRows));
+  gShowCols = static_cast<int16_t>(std::min(width, int32_t{ScreenWidth}));
   int64_t rowBytes = ((int64_t{width} * bits + 7) / 8 + 3) & ~int64_t{3};
-  int64_t first = offBits + (!topDown && rows > ShownRows ? (rows - ShownRows) * rowBytes : 0);
+  int64_t first = offBits + (!topDown && rows > ScreenRows ? (rows - ScreenRows) * rowBytes : 0);
   if (bits == 8) Palette8(gHead + 14 + infoSize);
   gRows.resize(static_cast<size_t>(showRows * rowBytes));
   if (pread(fd, gRows.data(), gRows.size(), first) != static_cast<ssize_t>(gRows.size())) return Fail(name, "cut short");
   for (int k = 0; k < showRows; ++k) {
     int n = topDown ? k : showRows - 1 - k;
     const uint8_t* src = gRows.data() + k * rowBytes;
-    if (bits == 24) {
-      Row24(src, ScreenRowAt(n), showCols, n);
-    } else {
-      Row8(src, ScreenRowAt(n), showCols, n);
-    }
+    (bits == 24 ? ConvertRow24 : ConvertRow8)(src, ScreenRowAt(n), n);
   }
   return true;
 }
@@ -168,7 +114,6 @@ int main(int argc, char** argv) {
     Fail(argv[1], std::strerror(errno));
     return 1;
   }
-  MakeLifts();
   int status = 0;
   for (const std::string& name : Pictures(dir)) {
     int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);

@@ -68,19 +68,6 @@ uint8_t gPaletteColumns[4][4][256];
 uint8_t gPairFirstHalf[4][256];
 uint8_t gPairSecondHalf[4][256];
 
-void MakePalettePatterns(int entries) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c)
-      for (int i = 0; i < entries; ++i)
-        gPaletteColumns[r][c][i] = ColumnValue(gPaletteGrey[i], r, c);
-    if (entries != 16) continue;
-    for (int b = 0; b < 256; ++b) {
-      gPairFirstHalf[r][b] = gPaletteColumns[r][0][b >> 4] | gPaletteColumns[r][1][b & 15];
-      gPairSecondHalf[r][b] = gPaletteColumns[r][2][b >> 4] | gPaletteColumns[r][3][b & 15];
-    }
-  }
-}
-
 // The 4- and 8-bit depths dither their palette's grey levels; the 1- and
 // 2-bit ones map pixels straight to screen values and pass their palettes over.
 bool DithersPalette(const BmpDepth& depth) { return depth.bits == 4 || depth.bits == 8; }
@@ -105,6 +92,19 @@ void ConvertFrame(FILE* file, const BmpDepth& depth) {
 }
 
 }  // namespace
+
+void MakePalettePatterns(int entries) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < entries; ++i)
+        gPaletteColumns[r][c][i] = ColumnValue(gPaletteGrey[i], r, c);
+    if (entries != 16) continue;
+    for (int b = 0; b < 256; ++b) {
+      gPairFirstHalf[r][b] = gPaletteColumns[r][0][b >> 4] | gPaletteColumns[r][1][b & 15];
+      gPairSecondHalf[r][b] = gPaletteColumns[r][2][b >> 4] | gPaletteColumns[r][3][b & 15];
+    }
+  }
+}
 
 void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
   int cols = gShowCols;

@@ -42,3 +42,6 @@ void ConvertBmp24(FILE* file);
 
 // The grey level of each palette entry of a 4- or 8-bit picture.
 extern uint8_t gPaletteGrey[256];
+// The screen values of the first `entries` levels of gPaletteGrey at every
+// dither cell, for ConvertRow4 and ConvertRow8.
+void MakePalettePatterns(int entries);
