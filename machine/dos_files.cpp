@@ -1,11 +1,13 @@
 #include "machine/dos_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <set>
 #include <system_error>
 
 #include "machine/codepage.h"
+#include "machine/dos_files_host.h"
 #include "machine/dos_names.h"
 
 namespace machine {
@@ -41,11 +43,11 @@ bool IsAscii(std::string_view text) {
 
 DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
     : config_(config), trace_(trace), writeFaults_{config.faults.write, trace},
-      names_([this](const std::string& hostName) -> std::optional<std::string> {
-        std::optional<std::string> spelled = dosSpelling(hostName);
-        if (!spelled) return std::nullopt;
-        return FoldDosName(*spelled);
-      }) {}
+      names_(FolderNames::Spelling{
+          [this](const std::string& hostName) { return dosSpelling(hostName); },
+          [this](const std::string& hostName) {
+            return config_.utf8HostNames ? Utf8ToCp932Lossy(hostName) : hostName;
+          }}) {}
 
 // ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
@@ -80,50 +82,50 @@ std::optional<std::vector<std::string>> DosFiles::components(const std::string& 
 
 std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   std::vector<DosEntry> entries;
-  std::vector<std::pair<std::string, DosEntry>> unnamed;  // host name, entry
-  std::set<std::string> taken;
-  std::error_code ec;
-  for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string hostName = it->path().filename().string();
-    if (hostName.empty() || hostName[0] == '.') continue;
-    DosEntry entry;
-    entry.hostPath = it->path();
-    entry.regular = it->is_regular_file(ec);  // the kind read with the name, no stat
-    ec.clear();
-    std::optional<std::string> spelled = dosSpelling(hostName);
-    if (spelled && IsValidShortName(*spelled)) {
-      entry.dosName = *spelled;
-      taken.insert(FoldDosName(*spelled));
-      entries.push_back(std::move(entry));
-    } else {
-      unnamed.emplace_back(hostName, std::move(entry));
-    }
-  }
-  std::sort(unnamed.begin(), unnamed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [hostName, entry] : unnamed) {
-    std::string spelled = config_.utf8HostNames ? Utf8ToCp932Lossy(hostName) : hostName;
-    AliasParts parts = AliasPartsOf(spelled);
-    unsigned n = 1;
-    while (taken.count(FoldDosName(MakeAlias(parts, n)))) ++n;
-    entry.dosName = MakeAlias(parts, n);
-    taken.insert(FoldDosName(entry.dosName));
-    entries.push_back(std::move(entry));
+  for (FolderNames::Entry& entry : names_.entries(hostFolder)) {
+    fs::path hostPath = hostFolder / entry.host;
+    // The kind read with the name; a link, or a kind the folder does not tell, is looked up.
+    bool regular = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) && IsRegular(hostPath));
+    entries.push_back(DosEntry{std::move(entry.dos), std::move(hostPath), regular});
   }
   return entries;
 }
 
-// As spelled; else without regard to letter case, over the folder's kept
-// names; only a name that may be an alias needs the aliases worked out.
+std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
+  std::string name = hostFile.filename().string();
+  for (const FolderNames::Entry& entry : names_.entries(hostFile.parent_path().empty() ? "." : hostFile.parent_path()))
+    if (entry.host == name) return entry.dos;
+  return std::nullopt;
+}
+
+// The host name of a new file under an alias: the host base behind the
+// alias, the extension in the case of that base's names ("photo one a.mgg").
+std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const std::string& dosPart) const {
+  size_t dot = dosPart.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = dosPart.size();
+  std::optional<FolderNames::AliasedBase> base = names_.aliased(folder, FoldDosName(dosPart.substr(0, dot)));
+  if (!base) return std::nullopt;
+  if (dot == dosPart.size()) return base->hostBase;
+  std::string ext = dosPart.substr(dot + 1);
+  if (base->lowerExt)
+    for (char& c : ext)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::optional<std::string> hostExt = hostSpelling(ext);
+  if (!hostExt) return std::nullopt;
+  return base->hostBase + "." + *hostExt;
+}
+
+// A hidden (dot) name only as spelled; any other by the folder's DOS names,
+// then as a file made under an alias.
 std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
-  if (std::optional<std::string> host = hostSpelling(dosPart)) {
-    if (host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
+  if (dosPart[0] == '.') {
+    std::optional<std::string> host = hostSpelling(dosPart);
+    if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
+    return std::nullopt;
   }
-  std::string wanted = FoldDosName(dosPart);
-  if (std::optional<std::string> hostName = names_.find(folder, wanted)) return folder / *hostName;
-  if (dosPart.find('~') == std::string::npos) return std::nullopt;
-  for (const DosEntry& entry : list(folder))
-    if (FoldDosName(entry.dosName) == wanted) return entry.hostPath;
+  if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
+  std::optional<std::string> made = aliasTarget(folder, dosPart);
+  if (made && Exists(folder / *made)) return folder / *made;
   return std::nullopt;
 }
 
@@ -143,15 +145,24 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
   return walk(*parts, parts->size());
 }
 
+// A name to be written that the folder lacks is made under the host base
+// behind its alias, else as DOS spells it, but never over a host file of
+// that spelling that goes by another DOS name.
 std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting) const {
+  errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
   if (!parts || parts->empty()) return std::nullopt;
   std::optional<fs::path> folder = walk(*parts, parts->size() - 1);
   if (!folder) return std::nullopt;
   if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
   if (!forWriting) return std::nullopt;
-  std::optional<std::string> host = hostSpelling(parts->back());
+  std::optional<std::string> host = aliasTarget(*folder, parts->back());
+  if (!host) host = hostSpelling(parts->back());
   if (!host || host->find('/') != std::string::npos) return std::nullopt;
+  if (Exists(*folder / *host)) {
+    errno = EEXIST;
+    return std::nullopt;
+  }
   return *folder / *host;
 }
 
@@ -180,19 +191,28 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
   if (parts && IsMarker(*parts)) {
     file = openMarker(*parts, mode);
   } else if (std::optional<fs::path> host = resolve(dosName, writing)) {
-    // Only ordinary files open: a folder, a FIFO or a device never does.
-    bool creating = writing && !Exists(*host);
-    bool usable = creating || IsRegular(*host);
+    // An exclusive open that succeeds made the file, whatever was there a moment before.
+    bool exclusive = mode.find('x') != std::string::npos;
+    bool creating = writing && (exclusive || !Exists(*host));
     std::optional<FolderNames::Change> change;
     if (creating) change.emplace(names_, host->parent_path());
-    if (usable) file = std::fopen(host->c_str(), mode.c_str());
-    if (file && creating) change->added(host->filename().string());
+    file = OpenRegularFile(*host, mode.c_str());
+    if (file && creating) change->added(host->filename().string(), DT_REG);
+    if (file && exclusive) {
+      temporaries_.insert(*host);
+      if (watch_) watch_(*host, true);
+    }
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");
   errno = error;
   return file;
+}
+
+// A temporary file renamed or removed is no longer work in progress.
+void DosFiles::ended(const fs::path& hostPath) {
+  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, false);
 }
 
 int DosFiles::rename(const std::string& from, const std::string& to) {
@@ -204,10 +224,11 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
     FolderNames::Change leaving(names_, sourceFolder);
     std::optional<FolderNames::Change> arriving;
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    fs::rename(*source, *target, ec);
+    if (!ReplaceFile(*source, *target)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
       leaving.removed(source->filename().string());
-      (arriving ? *arriving : leaving).added(target->filename().string());
+      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG);
+      ended(*source);
     }
   }
   bool ok = source && target && !ec;
@@ -223,6 +244,7 @@ int DosFiles::remove(const std::string& dosName) {
     FolderNames::Change change(names_, host->parent_path());
     ok = fs::remove(*host, ec) && !ec;
     if (ok) change.removed(host->filename().string());
+    if (ok) ended(*host);
   }
   trace_.format("remove %s %s", dosName.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;

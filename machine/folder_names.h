@@ -1,10 +1,20 @@
-// The visible names of host folders, keyed by the DOS name each stands for,
-// kept between lookups so that a name is found without reading the folder
-// again. A folder's change time moves with every name added, renamed or
-// removed, by this machine or by anyone else, and a kept list is read again
-// once it has moved; the machine's own changes are written into the list.
-// (File systems with coarse times may hide a change someone else makes in
-// the same clock tick as one of the machine's own, until the next change.)
+// The DOS names of host folders, kept between lookups so that a name is
+// found without reading the folder again. Every visible host name has one
+// DOS name, and no two share one (letter case ignored):
+// - a name that is a valid 8.3 name keeps it, unless a name before it in
+//   byte order folds to the same; such a name's whole base (the name up to
+//   its last dot) then goes by an alias, so that its files and their MGG
+//   files stay apart from the first's;
+// - every other name goes by an alias "BASE~N.EXT", N shared by all the
+//   names of one base, so "photo one a.bmp" and "photo one a.mgg" are
+//   PHOTOO~1.BMP and PHOTOO~1.MGG. Bases take their numbers in byte order.
+// The aliases are a function of the folder's names alone.
+// A folder's change time moves with every name added, renamed or removed,
+// by this machine or by anyone else, and a kept list is read again once it
+// has moved; the machine's own changes are written into the list where that
+// gives what a new read would, else the list is dropped. (File systems with
+// coarse times may hide a change someone else makes in the same clock tick
+// as one of the machine's own, until the next change.)
 #pragma once
 
 #include <sys/stat.h>
@@ -23,8 +33,24 @@ class FolderNames {
   struct Listing;
 
  public:
-  // The folded DOS name a host name stands for; none for a name DOS cannot spell.
-  using Fold = std::function<std::optional<std::string>(const std::string& hostName)>;
+  // How DOS spells host names: exactly (none when it cannot), and with
+  // every character it cannot spell as "_", for aliases.
+  struct Spelling {
+    std::function<std::optional<std::string>(const std::string& hostName)> exact;
+    std::function<std::string(const std::string& hostName)> lossy;
+  };
+  // One visible host name and its DOS name; type is the directory entry's kind.
+  struct Entry {
+    std::string host;
+    std::string dos;
+    unsigned char type;
+  };
+  // The host base name behind an alias base, and whether its names'
+  // extensions are lower case.
+  struct AliasedBase {
+    std::string hostBase;
+    bool lowerExt;
+  };
   // Where a folder stands: it has changed when any of these has (a new
   // modification time always comes with a new change time).
   struct Stamp {
@@ -34,10 +60,14 @@ class FolderNames {
     bool operator==(const Stamp& other) const;
   };
 
-  explicit FolderNames(Fold fold) : fold_(std::move(fold)) {}
+  explicit FolderNames(Spelling spelling) : spelling_(std::move(spelling)) {}
 
-  // The first host name, in the folder's own order, that stands for `folded`.
-  std::optional<std::string> find(const std::filesystem::path& folder, const std::string& folded);
+  // The entry of a DOS name, letter case ignored.
+  const Entry* find(const std::filesystem::path& folder, const std::string& dosName);
+  // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
+  std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
+  // Every entry of the folder, in no particular order.
+  std::vector<Entry> entries(const std::filesystem::path& folder);
 
   // A change this machine makes to a folder, opened just ahead of it: a
   // kept list that was current then takes the names added and removed, and
@@ -48,19 +78,31 @@ class FolderNames {
     ~Change();
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
-    void added(const std::string& hostName);
+    void added(const std::string& hostName, unsigned char type);
     void removed(const std::string& hostName);
 
    private:
+    void drop();
     FolderNames& names_;
     std::filesystem::path folder_;
     Listing* listing_ = nullptr;  // the kept list, when it was current
   };
 
  private:
+  // The names of one base that go by aliases.
+  struct Group {
+    std::string aliasBase;  // folded, "PHOTOO~1"
+    bool colliding = false;  // a valid 8.3 name of it folds onto an earlier one
+    bool lowerExt = false;   // its first name's extension is in lower case
+    unsigned members = 0;
+  };
   struct Listing {
     Stamp stamp;
-    std::unordered_map<std::string, std::vector<std::string>> byFolded;  // host names in folder order
+    std::unordered_map<std::string, Entry> byDos;        // folded DOS name
+    std::unordered_map<std::string, Group> groups;       // host base
+    std::unordered_map<std::string, std::string> bases;  // folded alias base to host base
+    std::unordered_map<std::string, unsigned> aliasedShort;  // folded 8.3 spellings that go by aliases
+    std::unordered_map<std::string, unsigned> blocked;       // folded bases with "~" of 8.3 names kept
   };
   enum { MaxFolders = 64 };
 
@@ -69,9 +111,16 @@ class FolderNames {
   static std::optional<Stamp> stampOf(const std::filesystem::path& folder);
   Listing* current(const std::filesystem::path& folder);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
+  void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
+  bool add(Listing& listing, const std::string& hostName, unsigned char type) const;
+  bool remove(Listing& listing, const std::string& hostName) const;
 
-  Fold fold_;
+  Spelling spelling_;
   std::map<Key, Listing> folders_;
 };
+
+// The host base of a name: up to its last dot, the whole name when it has
+// none or only a leading one.
+std::string HostBaseOf(const std::string& hostName);
 
 }  // namespace machine
