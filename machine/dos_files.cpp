@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "machine/codepage.h"
 #include "machine/dos_files_host.h"
@@ -15,6 +17,9 @@ namespace machine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Half a slow open, before the file is opened and again after.
+constexpr std::chrono::milliseconds SlowOpenPause{500};
 
 bool IsWriteMode(const std::string& mode) {
   return mode.find_first_of("wa+") != std::string::npos;
@@ -196,6 +201,9 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     bool creating = writing && (exclusive || !Exists(*host));
     std::optional<FolderNames::Change> change;
     if (creating) change.emplace(names_, host->parent_path());
+    // A slow open, as on a slow disk, gives others the time to change the name.
+    bool slow = config_.faults.slowOpen.count(++opens_) > 0;
+    if (slow) std::this_thread::sleep_for(SlowOpenPause);
     file = OpenRegularFile(*host, mode.c_str());
     if (file && creating) change->added(host->filename().string(), DT_REG);
     if (file && exclusive) {
@@ -203,6 +211,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
       if (watch_) watch_(*host, true);
     }
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
+    if (slow) std::this_thread::sleep_for(SlowOpenPause);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");

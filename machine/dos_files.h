@@ -72,6 +72,7 @@ class DosFiles {
   WriteFaults writeFaults_;
   mutable FolderNames names_;  // kept between lookups, which change nothing a caller sees
   TemporaryWatch watch_;
+  unsigned opens_ = 0;  // of host files, for the slow-open fault
   std::set<std::filesystem::path> temporaries_;
 };
 
