@@ -104,7 +104,8 @@ std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
 }
 
 // The host name of a new file under an alias: the host base behind the
-// alias, the extension in the case of that base's names ("photo one a.mgg").
+// alias, the extension in the case of that base's names ("photo one a.mgg"
+// next to "photo one a.bmp"), as written when their case is mixed.
 std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const std::string& dosPart) const {
   size_t dot = dosPart.rfind('.');
   if (dot == 0 || dot == std::string::npos) dot = dosPart.size();
@@ -112,9 +113,10 @@ std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const s
   if (!base) return std::nullopt;
   if (dot == dosPart.size()) return base->hostBase;
   std::string ext = dosPart.substr(dot + 1);
-  if (base->lowerExt)
-    for (char& c : ext)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : ext) {
+    if (base->extCase == FolderNames::ExtCase::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (base->extCase == FolderNames::ExtCase::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   std::optional<std::string> hostExt = hostSpelling(ext);
   if (!hostExt) return std::nullopt;
   return base->hostBase + "." + *hostExt;

@@ -78,7 +78,7 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
   auto base = listing->bases.find(foldedBase);
   if (base == listing->bases.end()) return std::nullopt;
   auto group = listing->groups.find(base->second);
-  return AliasedBase{base->second, group != listing->groups.end() && group->second.lowerExt};
+  return AliasedBase{base->second, group != listing->groups.end() ? group->second.extCase : ExtCase::Mixed};
 }
 
 std::vector<FolderNames::Entry> FolderNames::entries(const fs::path& folder) {

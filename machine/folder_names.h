@@ -45,11 +45,12 @@ class FolderNames {
     std::string dos;
     unsigned char type;
   };
-  // The host base name behind an alias base, and whether its names'
-  // extensions are lower case.
+  // The letter case of a base's extensions: all lower, all upper, or mixed.
+  enum class ExtCase : unsigned char { Mixed, Lower, Upper };
+  // The host base name behind an alias base, and the case of its names' extensions.
   struct AliasedBase {
     std::string hostBase;
-    bool lowerExt;
+    ExtCase extCase;
   };
   // Where a folder stands: it has changed when any of these has (a new
   // modification time always comes with a new change time).
@@ -93,7 +94,7 @@ class FolderNames {
   struct Group {
     std::string aliasBase;  // folded, "PHOTOO~1"
     bool colliding = false;  // a valid 8.3 name of it folds onto an earlier one
-    bool lowerExt = false;   // its first name's extension is in lower case
+    ExtCase extCase = ExtCase::Mixed;  // of its first name's extension
     unsigned members = 0;
   };
   struct Listing {

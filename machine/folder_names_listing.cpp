@@ -23,16 +23,17 @@ std::optional<std::string> TildeBase(const std::string& shortName) {
   return base;
 }
 
-// An extension with lower-case letters and no upper-case ones.
-bool HasLowerExt(const std::string& hostName) {
+// The case of a name's extension letters.
+FolderNames::ExtCase ExtCaseOf(const std::string& hostName) {
   size_t dot = hostName.rfind('.');
-  if (dot == 0 || dot == std::string::npos) return false;
-  bool lower = false;
+  if (dot == 0 || dot == std::string::npos) return FolderNames::ExtCase::Mixed;
+  bool lower = false, upper = false;
   for (size_t i = dot + 1; i < hostName.size(); ++i) {
-    if (hostName[i] >= 'A' && hostName[i] <= 'Z') return false;
-    if (hostName[i] >= 'a' && hostName[i] <= 'z') lower = true;
+    upper |= hostName[i] >= 'A' && hostName[i] <= 'Z';
+    lower |= hostName[i] >= 'a' && hostName[i] <= 'z';
   }
-  return lower;
+  if (lower == upper) return FolderNames::ExtCase::Mixed;
+  return lower ? FolderNames::ExtCase::Lower : FolderNames::ExtCase::Upper;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void FolderNames::build(Listing& listing, std::vector<std::pair<std::string, uns
     if (group.aliasBase.empty()) {
       group.aliasBase = allocate(parts.base);
       group.colliding = colliding.count(hostBase) > 0;
-      group.lowerExt = HasLowerExt(host);
+      group.extCase = ExtCaseOf(host);
       listing.bases.emplace(group.aliasBase, hostBase);
     }
     std::string dos = Joined(group.aliasBase, parts.ext);
