@@ -130,9 +130,16 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
     return std::nullopt;
   }
-  if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
-  std::optional<std::string> made = aliasTarget(folder, dosPart);
-  if (made && Exists(folder / *made)) return folder / *made;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
+    std::optional<std::string> made = aliasTarget(folder, dosPart);
+    if (made && Exists(folder / *made)) return folder / *made;
+    // The host has the name as spelled but the kept list does not: someone
+    // changed the folder unseen, so it is read again.
+    std::optional<std::string> spelled = hostSpelling(dosPart);
+    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos || !Exists(folder / *spelled)) break;
+    names_.forget(folder);
+  }
   return std::nullopt;
 }
 
@@ -161,16 +168,19 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   if (!parts || parts->empty()) return std::nullopt;
   std::optional<fs::path> folder = walk(*parts, parts->size() - 1);
   if (!folder) return std::nullopt;
-  if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
-  if (!forWriting) return std::nullopt;
-  std::optional<std::string> host = aliasTarget(*folder, parts->back());
-  if (!host) host = hostSpelling(parts->back());
-  if (!host || host->find('/') != std::string::npos) return std::nullopt;
-  if (Exists(*folder / *host)) {
-    errno = EEXIST;
-    return std::nullopt;
+  // The name may come or go as others change the folder: looked up again
+  // while its host spelling comes and goes, a few times at most.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
+    if (!forWriting) return std::nullopt;
+    std::optional<std::string> host = aliasTarget(*folder, parts->back());
+    if (!host) host = hostSpelling(parts->back());
+    if (!host || host->find('/') != std::string::npos) return std::nullopt;
+    if (!Exists(*folder / *host)) return *folder / *host;
+    names_.forget(*folder);
   }
-  return *folder / *host;
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 // The marker files exist as the machine's kind says, whatever drive C: holds.

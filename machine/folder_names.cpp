@@ -90,6 +90,10 @@ std::vector<FolderNames::Entry> FolderNames::entries(const fs::path& folder) {
   return all;
 }
 
+void FolderNames::forget(const fs::path& folder) {
+  if (std::optional<Stamp> stamp = stampOf(folder)) folders_.erase(Key{stamp->device, stamp->inode});
+}
+
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
   std::optional<Stamp> stamp = stampOf(folder_);
   if (!stamp) return;

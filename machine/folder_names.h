@@ -14,7 +14,8 @@
 // has moved; the machine's own changes are written into the list where that
 // gives what a new read would, else the list is dropped. (File systems with
 // coarse times may hide a change someone else makes in the same clock tick
-// as one of the machine's own, until the next change.)
+// as one of the machine's own, until the next change; a name the list lacks
+// that the host has makes the machine read the folder again.)
 #pragma once
 
 #include <sys/stat.h>
@@ -69,6 +70,8 @@ class FolderNames {
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
   // Every entry of the folder, in no particular order.
   std::vector<Entry> entries(const std::filesystem::path& folder);
+  // Drops the kept list of a folder that proved out of date.
+  void forget(const std::filesystem::path& folder);
 
   // A change this machine makes to a folder, opened just ahead of it: a
   // kept list that was current then takes the names added and removed, and
