@@ -85,22 +85,41 @@ std::optional<std::vector<std::string>> DosFiles::components(const std::string& 
   return parts;
 }
 
+bool DosFiles::isRegular(const fs::path& hostFolder, const FolderNames::Entry& entry) const {
+  // The kind read with the name; a link, or a kind the folder does not tell, is looked up.
+  if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) return IsRegular(hostFolder / entry.host);
+  return entry.type == DT_REG;
+}
+
 std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   std::vector<DosEntry> entries;
-  for (FolderNames::Entry& entry : names_.entries(hostFolder)) {
-    fs::path hostPath = hostFolder / entry.host;
-    // The kind read with the name; a link, or a kind the folder does not tell, is looked up.
-    bool regular = entry.type == DT_REG || ((entry.type == DT_LNK || entry.type == DT_UNKNOWN) && IsRegular(hostPath));
-    entries.push_back(DosEntry{std::move(entry.dos), std::move(hostPath), regular});
-  }
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    entries.push_back(DosEntry{std::string(entry.dosName()), hostFolder / entry.host, isRegular(hostFolder, entry)});
+  });
   return entries;
+}
+
+std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
+                                                const std::function<bool(std::string_view)>& accept) const {
+  std::vector<std::string> names;
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    if (accept(entry.dosName()) && isRegular(hostFolder, entry)) names.emplace_back(entry.dosName());
+  });
+  return names;
+}
+
+std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
+  if (dosName.empty() || dosName.find_first_of("\\/") != std::string::npos) return std::nullopt;
+  return find(hostFolder, dosName);
 }
 
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   std::string name = hostFile.filename().string();
-  for (const FolderNames::Entry& entry : names_.entries(hostFile.parent_path().empty() ? "." : hostFile.parent_path()))
-    if (entry.host == name) return entry.dos;
-  return std::nullopt;
+  std::optional<std::string> found;
+  names_.forEach(hostFile.parent_path().empty() ? "." : hostFile.parent_path(), [&](const FolderNames::Entry& entry) {
+    if (entry.host == name) found = std::string(entry.dosName());
+  });
+  return found;
 }
 
 // The host name of a new file under an alias: the host base behind the
@@ -217,7 +236,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     bool slow = config_.faults.slowOpen.count(++opens_) > 0;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
     file = OpenRegularFile(*host, mode.c_str());
-    if (file && creating) change->added(host->filename().string(), DT_REG);
+    if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
     if (file && exclusive) {
       temporaries_.insert(*host);
       if (watch_) watch_(*host, true);
@@ -247,8 +266,8 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
     if (!ReplaceFile(*source, *target)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
-      leaving.removed(source->filename().string());
-      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG);
+      leaving.removed(source->filename().string(), components(from)->back());
+      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
       ended(*source);
     }
   }
@@ -264,7 +283,7 @@ int DosFiles::remove(const std::string& dosName) {
   if (host && IsRegular(*host)) {
     FolderNames::Change change(names_, host->parent_path());
     ok = fs::remove(*host, ec) && !ec;
-    if (ok) change.removed(host->filename().string());
+    if (ok) change.removed(host->filename().string(), components(dosName)->back());
     if (ok) ended(*host);
   }
   trace_.format("remove %s %s", dosName.c_str(), ok ? "ok" : "failed");

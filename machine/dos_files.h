@@ -52,6 +52,11 @@ class DosFiles {
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
+  // The DOS names of a host folder's ordinary files that a test accepts.
+  std::vector<std::string> regularNames(const std::filesystem::path& hostFolder,
+                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host path of a bare DOS name in a host folder.
+  std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // The host path of a DOS name; for writing, a missing last component is
   // named as DOS spelled it.
   std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting) const;
@@ -66,6 +71,7 @@ class DosFiles {
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
   FILE* openMarker(const std::vector<std::string>& parts, const std::string& mode) const;
   void ended(const std::filesystem::path& hostPath);
+  bool isRegular(const std::filesystem::path& hostFolder, const FolderNames::Entry& entry) const;
 
   const MachineConfig& config_;
   const Trace& trace_;

@@ -65,20 +65,33 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   return &folders_.emplace(key, std::move(*listing)).first->second;
 }
 
+size_t FolderNames::FoldedHash::operator()(const Entry& entry) const {
+  return (*this)(std::string_view(FoldDosName(entry.dosName())));
+}
+
+bool FolderNames::FoldedEqual::operator()(const Entry& a, const Entry& b) const {
+  return FoldDosName(a.dosName()) == FoldDosName(b.dosName());
+}
+
+bool FolderNames::FoldedEqual::operator()(std::string_view folded, const Entry& entry) const {
+  return folded.size() == entry.dosName().size() && FoldDosName(entry.dosName()) == folded;
+}
+
 const FolderNames::Entry* FolderNames::find(const fs::path& folder, const std::string& dosName) {
   Listing* listing = current(folder);
   if (!listing) return nullptr;
-  auto entry = listing->byDos.find(FoldDosName(dosName));
-  return entry == listing->byDos.end() ? nullptr : &entry->second;
+  auto entry = listing->byDos.find(std::string_view(FoldDosName(dosName)));
+  return entry == listing->byDos.end() ? nullptr : &*entry;
 }
 
 std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& folder, const std::string& foldedBase) {
   Listing* listing = current(folder);
   if (!listing) return std::nullopt;
-  auto base = listing->bases.find(foldedBase);
-  if (base == listing->bases.end()) return std::nullopt;
-  auto group = listing->groups.find(base->second);
-  return AliasedBase{base->second, group != listing->groups.end() ? group->second.extCase : ExtCase::Mixed};
+  auto group = listing->groups.find(foldedBase);
+  if (group == listing->groups.end()) return std::nullopt;
+  std::optional<std::string> hostBase = hostBaseOf(*listing, group->second);
+  if (!hostBase) return std::nullopt;
+  return AliasedBase{*hostBase, group->second.extCase};
 }
 
 std::vector<FolderNames::Entry> FolderNames::entries(const fs::path& folder) {
@@ -86,8 +99,13 @@ std::vector<FolderNames::Entry> FolderNames::entries(const fs::path& folder) {
   Listing* listing = current(folder);
   if (!listing) return all;
   all.reserve(listing->byDos.size());
-  for (const auto& [folded, entry] : listing->byDos) all.push_back(entry);
+  for (const Entry& entry : listing->byDos) all.push_back(entry);
   return all;
+}
+
+void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
+  if (Listing* listing = current(folder))
+    for (const Entry& entry : listing->byDos) visit(entry);
 }
 
 void FolderNames::forget(const fs::path& folder) {
@@ -125,12 +143,12 @@ void FolderNames::Change::drop() {
   listing_ = nullptr;
 }
 
-void FolderNames::Change::added(const std::string& hostName, unsigned char type) {
-  if (listing_ && !names_.add(*listing_, hostName, type)) drop();
+void FolderNames::Change::added(const std::string& hostName, unsigned char type, const std::string& dosName) {
+  if (listing_ && !names_.add(*listing_, hostName, type, dosName)) drop();
 }
 
-void FolderNames::Change::removed(const std::string& hostName) {
-  if (listing_ && !names_.remove(*listing_, hostName)) drop();
+void FolderNames::Change::removed(const std::string& hostName, const std::string& dosName) {
+  if (listing_ && !names_.remove(*listing_, hostName, dosName)) drop();
 }
 
 }  // namespace machine

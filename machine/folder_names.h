@@ -20,12 +20,15 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace machine {
@@ -43,8 +46,9 @@ class FolderNames {
   // One visible host name and its DOS name; type is the directory entry's kind.
   struct Entry {
     std::string host;
-    std::string dos;
+    char dos[13];  // at most 8.3, zero-terminated
     unsigned char type;
+    std::string_view dosName() const { return dos; }
   };
   // The letter case of a base's extensions: all lower, all upper, or mixed.
   enum class ExtCase : unsigned char { Mixed, Lower, Upper };
@@ -70,6 +74,7 @@ class FolderNames {
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
   // Every entry of the folder, in no particular order.
   std::vector<Entry> entries(const std::filesystem::path& folder);
+  void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
   // Drops the kept list of a folder that proved out of date.
   void forget(const std::filesystem::path& folder);
 
@@ -82,8 +87,9 @@ class FolderNames {
     ~Change();
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
-    void added(const std::string& hostName, unsigned char type);
-    void removed(const std::string& hostName);
+    // dosName: the name the machine made it under, which tells an alias's base.
+    void added(const std::string& hostName, unsigned char type, const std::string& dosName);
+    void removed(const std::string& hostName, const std::string& dosName);
 
    private:
     void drop();
@@ -93,20 +99,31 @@ class FolderNames {
   };
 
  private:
-  // The names of one base that go by aliases.
+  // The names of one base that go by aliases, keyed by its alias base.
   struct Group {
-    std::string aliasBase;  // folded, "PHOTOO~1"
-    bool colliding = false;  // a valid 8.3 name of it folds onto an earlier one
-    ExtCase extCase = ExtCase::Mixed;  // of its first name's extension
+    char first[13];  // the folded DOS name of its first name, which tells the host base
+    ExtCase extCase = ExtCase::Mixed;  // of that first name's extension
     unsigned members = 0;
+  };
+  // Entries found by their folded DOS names.
+  struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view folded) const { return std::hash<std::string_view>()(folded); }
+    size_t operator()(const Entry& entry) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(const Entry& a, const Entry& b) const;
+    bool operator()(std::string_view folded, const Entry& entry) const;
+    bool operator()(const Entry& entry, std::string_view folded) const { return (*this)(folded, entry); }
   };
   struct Listing {
     Stamp stamp;
-    std::unordered_map<std::string, Entry> byDos;        // folded DOS name
-    std::unordered_map<std::string, Group> groups;       // host base
-    std::unordered_map<std::string, std::string> bases;  // folded alias base to host base
-    std::unordered_map<std::string, unsigned> aliasedShort;  // folded 8.3 spellings that go by aliases
-    std::unordered_map<std::string, unsigned> blocked;       // folded bases with "~" of 8.3 names kept
+    std::unordered_set<Entry, FoldedHash, FoldedEqual> byDos;
+    std::unordered_map<std::string, Group> groups;            // folded alias base
+    std::unordered_set<std::string> collidingBases;           // host bases whose names all go by aliases
+    std::unordered_map<std::string, unsigned> aliasedShort;   // folded 8.3 spellings that go by aliases
+    std::unordered_map<std::string, unsigned> blocked;        // folded bases with "~" of 8.3 names kept
   };
   enum { MaxFolders = 64 };
 
@@ -116,8 +133,11 @@ class FolderNames {
   Listing* current(const std::filesystem::path& folder);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
   void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
-  bool add(Listing& listing, const std::string& hostName, unsigned char type) const;
-  bool remove(Listing& listing, const std::string& hostName) const;
+  bool add(Listing& listing, const std::string& hostName, unsigned char type, const std::string& dosName) const;
+  void addAliases(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names,
+                  const std::vector<uint32_t>& aliased) const;
+  std::optional<std::string> hostBaseOf(const Listing& listing, const Group& group) const;
+  bool remove(Listing& listing, const std::string& hostName, const std::string& dosName) const;
 
   Spelling spelling_;
   std::map<Key, Listing> folders_;
