@@ -58,7 +58,7 @@ class DosFiles {
   // The host path of a bare DOS name in a host folder.
   std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // The host path of a DOS name; for writing, a missing last component is
-  // named as DOS spelled it.
+  // named after the host base behind its alias, else as DOS spells it.
   std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting) const;
 
  private:

@@ -94,15 +94,6 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
   return AliasedBase{*hostBase, group->second.extCase};
 }
 
-std::vector<FolderNames::Entry> FolderNames::entries(const fs::path& folder) {
-  std::vector<Entry> all;
-  Listing* listing = current(folder);
-  if (!listing) return all;
-  all.reserve(listing->byDos.size());
-  for (const Entry& entry : listing->byDos) all.push_back(entry);
-  return all;
-}
-
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
   if (Listing* listing = current(folder))
     for (const Entry& entry : listing->byDos) visit(entry);

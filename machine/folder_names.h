@@ -73,7 +73,6 @@ class FolderNames {
   // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
   // Every entry of the folder, in no particular order.
-  std::vector<Entry> entries(const std::filesystem::path& folder);
   void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
   // Drops the kept list of a folder that proved out of date.
   void forget(const std::filesystem::path& folder);

@@ -116,7 +116,7 @@ void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<u
   };
   for (const auto& [firstName, start] : runs) {
     std::string base(HostBaseView(names[firstName].first));  // the names are moved out below
-    std::string stem = AliasPartsOf(spelling_.lossy(base)).base;
+    std::string stem = AliasPartsOf(spelling_.lossy(names[firstName].first)).base;  // of the base part
     std::string aliasBase = allocate(stem);
     Group& group = listing.groups[aliasBase];
     group.extCase = ExtCaseOf(names[firstName].first);

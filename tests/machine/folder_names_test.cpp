@@ -52,6 +52,8 @@ TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
       {"a real name with a tilde keeps it, and no alias takes it",
        {"HOLIDA~1.BMP", "holiday photo.bmp", "holiday photo.mgg"}, false,
        {{"HOLIDA~1.BMP", "HOLIDA~1.BMP"}, {"holiday photo.bmp", "HOLIDA~2.BMP"}, {"holiday photo.mgg", "HOLIDA~2.MGG"}}},
+      {"dots inside a base", {"a.b.c.bmp", "a.b.c.mgg", "a.b.bmp"}, false,
+       {{"a.b.bmp", "AB~1.BMP"}, {"a.b.c.bmp", "ABC~1.BMP"}, {"a.b.c.mgg", "ABC~1.MGG"}}},
       {"extensions DOS spells alike", {"x y.jpeg", "x y.jpe"}, false,
        {{"x y.jpe", "XY~1.JPE"}, {"x y.jpeg", "XY~2.JPE"}}},
       {"bytes that are no UTF-8 stand one for one", {"caf\xE9.bmp", "\xFF\xFE.bmp"}, true,
