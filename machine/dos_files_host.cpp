@@ -64,10 +64,11 @@ bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::pat
       errno = EACCES;
       return false;
     }
-    // Only an owner the host lets this process give; the mode follows regardless.
-    int owned = chown(source.c_str(), old.st_uid, old.st_gid);
-    (void)owned;
-    if (chmod(source.c_str(), old.st_mode & 07777) != 0) return false;
+    // Only an owner the host lets this process give; without it the mode
+    // follows but for the set-user and set-group bits, as a copy keeps them.
+    mode_t mode = old.st_mode & 07777;
+    if (chown(source.c_str(), old.st_uid, old.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    if (chmod(source.c_str(), mode) != 0) return false;
   }
   return std::rename(source.c_str(), target.c_str()) == 0;
 }
