@@ -52,7 +52,8 @@ bool ParseFault(const std::string& value, machine::Faults& faults) {
   std::map<std::string, std::set<unsigned>*> lists = {{"getinfo", &faults.getInfo},
                                                      {"setspeed", &faults.setSpeed},
                                                      {"setindicator", &faults.setIndicator},
-                                                     {"write", &faults.write}};
+                                                     {"write", &faults.write},
+                                                     {"slowopen", &faults.slowOpen}};
   auto list = lists.find(value.substr(0, colon));
   auto n = Number(value.substr(colon + 1), 1, 1000000000);
   if (list == lists.end() || !n) return false;
@@ -199,10 +200,11 @@ Host options (before the picture; a lone -- ends them):
                          the resident battery service's version (default 1.1)
   --power=battery|external|host
                          the power source (default host: the host's mains adapter)
-  --fault=getinfo:N|setspeed:N|setindicator:N|write:N|farmem
+  --fault=getinfo:N|setspeed:N|setindicator:N|write:N|slowopen:N|farmem
                          make the N-th call of a service function fail, or the
                          N-th 256-byte write to a file opened for writing, or
-                         every far allocation; repeatable
+                         every far allocation; slowopen makes the N-th open of
+                         a file take a second; repeatable
   --trace=FILE           append one line per machine event to FILE
   --keys=LIST            keys typed, comma-separated; a+b typed together
                          (up down left right esc space enter tab backspace

@@ -22,6 +22,7 @@
 #include "host/outcomes.h"
 #include "host/picture_names.h"
 #include "host/png_image.h"
+#include "host/signals.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
 #include "platform/door.h"
@@ -224,6 +225,7 @@ int Run(const HostOptions& options) {
   std::unique_ptr<frontends::Frontend> frontend = LoadFrontend(ChoiceOf(options.display), handheld, options.scale, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
+  SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
   console->hold = frontend && frontend->ownsTerminal();

@@ -35,11 +35,15 @@ class Converter {
   iconv_t cd_;
 };
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
+// The length of the UTF-8 sequence at text[i]; 1 for a byte that begins
+// none, or a sequence cut short, so that it stands alone.
+size_t Utf8Length(std::string_view text, size_t i) {
+  auto lead = static_cast<unsigned char>(text[i]);
+  size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (i + n > text.size()) return 1;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
 }
 
 }  // namespace
@@ -57,7 +61,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view text) {
 std::string Utf8ToCp932Lossy(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    size_t n = Utf8Length(static_cast<unsigned char>(text[i]));
+    size_t n = Utf8Length(text, i);
     std::optional<std::string> one = Utf8ToCp932(text.substr(i, n));
     out += one ? *one : "_";
     i += n;

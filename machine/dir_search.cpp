@@ -38,15 +38,16 @@ std::string AsciiUpper(const std::string& name) {
   return out;
 }
 
-bool HandOutOrder(const DosEntry& a, const DosEntry& b) {
-  std::string ka = AsciiUpper(a.dosName), kb = AsciiUpper(b.dosName);
+bool HandOutOrder(const std::string& a, const std::string& b) {
+  std::string ka = AsciiUpper(a), kb = AsciiUpper(b);
   if (ka != kb) return ka < kb;
-  return a.dosName < b.dosName;
+  return a < b;
 }
 
-void PutFileFacts(uint8_t* record, const DosEntry& entry) {
+// The facts of the file as it stands when handed out; one that is gone has size 0.
+void PutFileFacts(uint8_t* record, const std::optional<std::filesystem::path>& hostPath) {
   std::error_code ec;
-  auto size = std::filesystem::file_size(entry.hostPath, ec);
+  auto size = hostPath ? std::filesystem::file_size(*hostPath, ec) : 0;
   uint32_t bytes = ec || size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
   record[21] = 0x20;  // archive
   StoreWord(record + 22, 0);
@@ -57,31 +58,33 @@ void PutFileFacts(uint8_t* record, const DosEntry& entry) {
 
 }  // namespace
 
-std::vector<DosEntry> DirSearch::matches(const std::string& pattern, uint16_t& error) const {
+std::vector<std::string> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
+                                            uint16_t& error) const {
   size_t start = NameStart(pattern);
-  std::optional<std::filesystem::path> folder = files_.folder(pattern.substr(0, start));
-  std::vector<DosEntry> found;
-  if (!folder) {
+  std::optional<std::filesystem::path> found = files_.folder(pattern.substr(0, start));
+  if (!found) {
     error = PathNotFound;
-    return found;
+    return {};
   }
+  folder = *found;
   std::string name = pattern.substr(start);
-  for (DosEntry& entry : files_.list(*folder))
-    if (entry.regular && MatchDosPattern(name, entry.dosName)) found.push_back(std::move(entry));
-  std::sort(found.begin(), found.end(), HandOutOrder);
-  error = found.empty() ? NoMoreFiles : 0;
-  return found;
+  std::vector<std::string> names =
+      files_.regularNames(folder, [&](std::string_view dosName) { return MatchDosPattern(name, dosName); });
+  std::sort(names.begin(), names.end(), HandOutOrder);
+  error = names.empty() ? NoMoreFiles : 0;
+  return names;
 }
 
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
   uint16_t error = 0;
-  std::vector<DosEntry> found = matches(pattern, error);
+  std::filesystem::path folder;
+  std::vector<std::string> found = matches(pattern, folder, error);
   trace_.format("find first %s attr=%u found=%zu", pattern.c_str(), attr, found.size());
   std::memset(record, 0, RecordSize);
   if (error) return error;
   if (searches_.size() >= MaxOpenSearches) searches_.erase(searches_.begin());
   uint32_t id = ++lastId_;
-  searches_[id] = Search{std::move(found), 0};
+  searches_[id] = Search{std::move(folder), std::move(found), 0};
   std::memcpy(record, Signature, 2);
   std::memcpy(record + 2, &id, sizeof id);
   return handOut(id, record);
@@ -102,10 +105,10 @@ uint16_t DirSearch::handOut(uint32_t id, uint8_t* record) {
     searches_.erase(it);
     return NoMoreFiles;
   }
-  const DosEntry& entry = search.found[search.next++];
-  PutFileFacts(record, entry);
+  const std::string& name = search.found[search.next++];
+  PutFileFacts(record, files_.inFolder(search.folder, name));
   std::memset(record + NameOffset, 0, RecordSize - NameOffset);
-  std::memcpy(record + NameOffset, entry.dosName.data(), std::min<size_t>(entry.dosName.size(), 12));
+  std::memcpy(record + NameOffset, name.data(), std::min<size_t>(name.size(), 12));
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,12 +26,14 @@ class DirSearch {
   uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
   uint16_t findNext(uint8_t* record);
 
-  // The matching ordinary files of a pattern, in the order handed out.
-  std::vector<DosEntry> matches(const std::string& pattern, uint16_t& error) const;
+  // The DOS names of a pattern's ordinary files, in the order handed out,
+  // and the host folder they are in.
+  std::vector<std::string> matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
 
  private:
   struct Search {
-    std::vector<DosEntry> found;
+    std::filesystem::path folder;
+    std::vector<std::string> found;
     size_t next = 0;
   };
   uint16_t handOut(uint32_t id, uint8_t* record);

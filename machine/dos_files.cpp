@@ -1,11 +1,15 @@
 #include "machine/dos_files.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <set>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "machine/codepage.h"
+#include "machine/dos_files_host.h"
 #include "machine/dos_names.h"
 
 namespace machine {
@@ -13,6 +17,9 @@ namespace machine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Half a slow open, before the file is opened and again after.
+constexpr std::chrono::milliseconds SlowOpenPause{500};
 
 bool IsWriteMode(const std::string& mode) {
   return mode.find_first_of("wa+") != std::string::npos;
@@ -41,11 +48,11 @@ bool IsAscii(std::string_view text) {
 
 DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
     : config_(config), trace_(trace), writeFaults_{config.faults.write, trace},
-      names_([this](const std::string& hostName) -> std::optional<std::string> {
-        std::optional<std::string> spelled = dosSpelling(hostName);
-        if (!spelled) return std::nullopt;
-        return FoldDosName(*spelled);
-      }) {}
+      names_(FolderNames::Spelling{
+          [this](const std::string& hostName) { return dosSpelling(hostName); },
+          [this](const std::string& hostName) {
+            return config_.utf8HostNames ? Utf8ToCp932Lossy(hostName) : hostName;
+          }}) {}
 
 // ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
@@ -78,52 +85,80 @@ std::optional<std::vector<std::string>> DosFiles::components(const std::string& 
   return parts;
 }
 
+bool DosFiles::isRegular(const fs::path& hostFolder, const FolderNames::Entry& entry) const {
+  // The kind read with the name; a link, or a kind the folder does not tell, is looked up.
+  if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) return IsRegular(hostFolder / entry.host);
+  return entry.type == DT_REG;
+}
+
 std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   std::vector<DosEntry> entries;
-  std::vector<std::pair<std::string, DosEntry>> unnamed;  // host name, entry
-  std::set<std::string> taken;
-  std::error_code ec;
-  for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string hostName = it->path().filename().string();
-    if (hostName.empty() || hostName[0] == '.') continue;
-    DosEntry entry;
-    entry.hostPath = it->path();
-    entry.regular = it->is_regular_file(ec);  // the kind read with the name, no stat
-    ec.clear();
-    std::optional<std::string> spelled = dosSpelling(hostName);
-    if (spelled && IsValidShortName(*spelled)) {
-      entry.dosName = *spelled;
-      taken.insert(FoldDosName(*spelled));
-      entries.push_back(std::move(entry));
-    } else {
-      unnamed.emplace_back(hostName, std::move(entry));
-    }
-  }
-  std::sort(unnamed.begin(), unnamed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [hostName, entry] : unnamed) {
-    std::string spelled = config_.utf8HostNames ? Utf8ToCp932Lossy(hostName) : hostName;
-    AliasParts parts = AliasPartsOf(spelled);
-    unsigned n = 1;
-    while (taken.count(FoldDosName(MakeAlias(parts, n)))) ++n;
-    entry.dosName = MakeAlias(parts, n);
-    taken.insert(FoldDosName(entry.dosName));
-    entries.push_back(std::move(entry));
-  }
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    entries.push_back(DosEntry{std::string(entry.dosName()), hostFolder / entry.host, isRegular(hostFolder, entry)});
+  });
   return entries;
 }
 
-// As spelled; else without regard to letter case, over the folder's kept
-// names; only a name that may be an alias needs the aliases worked out.
-std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
-  if (std::optional<std::string> host = hostSpelling(dosPart)) {
-    if (host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
+std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
+                                                const std::function<bool(std::string_view)>& accept) const {
+  std::vector<std::string> names;
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    if (accept(entry.dosName()) && isRegular(hostFolder, entry)) names.emplace_back(entry.dosName());
+  });
+  return names;
+}
+
+std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
+  if (dosName.empty() || dosName.find_first_of("\\/") != std::string::npos) return std::nullopt;
+  return find(hostFolder, dosName);
+}
+
+std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
+  std::string name = hostFile.filename().string();
+  std::optional<std::string> found;
+  names_.forEach(hostFile.parent_path().empty() ? "." : hostFile.parent_path(), [&](const FolderNames::Entry& entry) {
+    if (entry.host == name) found = std::string(entry.dosName());
+  });
+  return found;
+}
+
+// The host name of a new file under an alias: the host base behind the
+// alias, the extension in the case of that base's names ("photo one a.mgg"
+// next to "photo one a.bmp"), as written when their case is mixed.
+std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const std::string& dosPart) const {
+  size_t dot = dosPart.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = dosPart.size();
+  std::optional<FolderNames::AliasedBase> base = names_.aliased(folder, FoldDosName(dosPart.substr(0, dot)));
+  if (!base) return std::nullopt;
+  if (dot == dosPart.size()) return base->hostBase;
+  std::string ext = dosPart.substr(dot + 1);
+  for (char& c : ext) {
+    if (base->extCase == FolderNames::ExtCase::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (base->extCase == FolderNames::ExtCase::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  std::string wanted = FoldDosName(dosPart);
-  if (std::optional<std::string> hostName = names_.find(folder, wanted)) return folder / *hostName;
-  if (dosPart.find('~') == std::string::npos) return std::nullopt;
-  for (const DosEntry& entry : list(folder))
-    if (FoldDosName(entry.dosName) == wanted) return entry.hostPath;
+  std::optional<std::string> hostExt = hostSpelling(ext);
+  if (!hostExt) return std::nullopt;
+  return base->hostBase + "." + *hostExt;
+}
+
+// A hidden (dot) name only as spelled; any other by the folder's DOS names,
+// then as a file made under an alias.
+std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
+  if (dosPart[0] == '.') {
+    std::optional<std::string> host = hostSpelling(dosPart);
+    if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
+    return std::nullopt;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
+    std::optional<std::string> made = aliasTarget(folder, dosPart);
+    if (made && Exists(folder / *made)) return folder / *made;
+    // The host has the name as spelled but the kept list does not: someone
+    // changed the folder unseen, so it is read again.
+    std::optional<std::string> spelled = hostSpelling(dosPart);
+    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos || !Exists(folder / *spelled)) break;
+    names_.forget(folder);
+  }
   return std::nullopt;
 }
 
@@ -143,16 +178,28 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
   return walk(*parts, parts->size());
 }
 
+// A name to be written that the folder lacks is made under the host base
+// behind its alias, else as DOS spells it, but never over a host file of
+// that spelling that goes by another DOS name.
 std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting) const {
+  errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
   if (!parts || parts->empty()) return std::nullopt;
   std::optional<fs::path> folder = walk(*parts, parts->size() - 1);
   if (!folder) return std::nullopt;
-  if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
-  if (!forWriting) return std::nullopt;
-  std::optional<std::string> host = hostSpelling(parts->back());
-  if (!host || host->find('/') != std::string::npos) return std::nullopt;
-  return *folder / *host;
+  // The name may come or go as others change the folder: looked up again
+  // while its host spelling comes and goes, a few times at most.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
+    if (!forWriting) return std::nullopt;
+    std::optional<std::string> host = aliasTarget(*folder, parts->back());
+    if (!host) host = hostSpelling(parts->back());
+    if (!host || host->find('/') != std::string::npos) return std::nullopt;
+    if (!Exists(*folder / *host)) return *folder / *host;
+    names_.forget(*folder);
+  }
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 // The marker files exist as the machine's kind says, whatever drive C: holds.
@@ -180,19 +227,32 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
   if (parts && IsMarker(*parts)) {
     file = openMarker(*parts, mode);
   } else if (std::optional<fs::path> host = resolve(dosName, writing)) {
-    // Only ordinary files open: a folder, a FIFO or a device never does.
-    bool creating = writing && !Exists(*host);
-    bool usable = creating || IsRegular(*host);
+    // An exclusive open that succeeds made the file, whatever was there a moment before.
+    bool exclusive = mode.find('x') != std::string::npos;
+    bool creating = writing && (exclusive || !Exists(*host));
     std::optional<FolderNames::Change> change;
     if (creating) change.emplace(names_, host->parent_path());
-    if (usable) file = std::fopen(host->c_str(), mode.c_str());
-    if (file && creating) change->added(host->filename().string());
+    // A slow open, as on a slow disk, gives others the time to change the name.
+    bool slow = config_.faults.slowOpen.count(++opens_) > 0;
+    if (slow) std::this_thread::sleep_for(SlowOpenPause);
+    file = OpenRegularFile(*host, mode.c_str());
+    if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
+    if (file && exclusive) {
+      temporaries_.insert(*host);
+      if (watch_) watch_(*host, true);
+    }
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
+    if (slow) std::this_thread::sleep_for(SlowOpenPause);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");
   errno = error;
   return file;
+}
+
+// A temporary file renamed or removed is no longer work in progress.
+void DosFiles::ended(const fs::path& hostPath) {
+  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, false);
 }
 
 int DosFiles::rename(const std::string& from, const std::string& to) {
@@ -204,10 +264,11 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
     FolderNames::Change leaving(names_, sourceFolder);
     std::optional<FolderNames::Change> arriving;
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    fs::rename(*source, *target, ec);
+    if (!ReplaceFile(*source, *target)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
-      leaving.removed(source->filename().string());
-      (arriving ? *arriving : leaving).added(target->filename().string());
+      leaving.removed(source->filename().string(), components(from)->back());
+      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
+      ended(*source);
     }
   }
   bool ok = source && target && !ec;
@@ -222,7 +283,8 @@ int DosFiles::remove(const std::string& dosName) {
   if (host && IsRegular(*host)) {
     FolderNames::Change change(names_, host->parent_path());
     ok = fs::remove(*host, ec) && !ec;
-    if (ok) change.removed(host->filename().string());
+    if (ok) change.removed(host->filename().string(), components(dosName)->back());
+    if (ok) ended(*host);
   }
   trace_.format("remove %s %s", dosName.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;

@@ -1,12 +1,16 @@
 // DOS files over a host folder: drive C: is the folder behind it, "\" and "/"
-// separate folders, names are tried as spelled, then without regard to letter
-// case, then as the short aliases of host names that are not 8.3 names. The
+// separate folders, and every visible host name has one DOS name, its own or
+// an alias, found without regard to letter case (folder_names.h). A new
+// file under an alias is created under the host base name behind it. Files
+// open only when they are ordinary files, and no open can block. The
 // handheld's two marker files belong to the emulated system.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,16 +34,31 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
+  // Modes as the standard library's ("rb", "wb", "wbx", "r+b", "a"); errno tells why an open failed.
   FILE* open(const std::string& dosName, const std::string& mode);
+  // Replacing a file keeps its mode and, where the host allows, its owner; a
+  // file without any write permission is not replaced.
   int rename(const std::string& from, const std::string& to);
   int remove(const std::string& dosName);
+
+  // Told of each file the program creates for itself alone (mode "x"), its
+  // work in progress, with true, and with false once it is renamed or removed.
+  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, bool inProgress)>;
+  void watchTemporaries(TemporaryWatch watch) { watch_ = std::move(watch); }
 
   // The host folder of a DOS directory part ("c:\pics\", "pics/", ""), if it exists.
   std::optional<std::filesystem::path> folder(const std::string& dosDir) const;
   // Every entry of a host folder with its DOS name; hidden (dot) names left out.
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
+  // The DOS name of one host file, if its folder shows it.
+  std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
+  // The DOS names of a host folder's ordinary files that a test accepts.
+  std::vector<std::string> regularNames(const std::filesystem::path& hostFolder,
+                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host path of a bare DOS name in a host folder.
+  std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // The host path of a DOS name; for writing, a missing last component is
-  // named as DOS spelled it.
+  // named after the host base behind its alias, else as DOS spells it.
   std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting) const;
 
  private:
@@ -47,14 +66,20 @@ class DosFiles {
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
   std::optional<std::filesystem::path> find(const std::filesystem::path& folder,
                                             const std::string& dosPart) const;
+  std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
   FILE* openMarker(const std::vector<std::string>& parts, const std::string& mode) const;
+  void ended(const std::filesystem::path& hostPath);
+  bool isRegular(const std::filesystem::path& hostFolder, const FolderNames::Entry& entry) const;
 
   const MachineConfig& config_;
   const Trace& trace_;
   WriteFaults writeFaults_;
   mutable FolderNames names_;  // kept between lookups, which change nothing a caller sees
+  TemporaryWatch watch_;
+  unsigned opens_ = 0;  // of host files, for the slow-open fault
+  std::set<std::filesystem::path> temporaries_;
 };
 
 }  // namespace machine

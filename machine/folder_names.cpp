@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "machine/dos_names.h"
+
 namespace machine {
 
 namespace fs = std::filesystem;
@@ -18,6 +20,11 @@ struct DirCloser {
 };
 
 }  // namespace
+
+std::string HostBaseOf(const std::string& hostName) {
+  size_t dot = hostName.rfind('.');
+  return dot == 0 || dot == std::string::npos ? hostName : hostName.substr(0, dot);
+}
 
 bool FolderNames::Stamp::operator==(const Stamp& other) const {
   return device == other.device && inode == other.inode && SameTime(changed, other.changed);
@@ -34,12 +41,14 @@ std::optional<FolderNames::Stamp> FolderNames::stampOf(const fs::path& folder) {
 std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, const Stamp& stamp) const {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::nullopt;
-  Listing listing{stamp, {}};
+  std::vector<std::pair<std::string, unsigned char>> names;
   while (const dirent* entry = readdir(dir.get())) {
-    std::string name = entry->d_name;
-    if (name[0] == '.') continue;
-    if (std::optional<std::string> folded = fold_(name)) listing.byFolded[*folded].push_back(std::move(name));
+    if (entry->d_name[0] == '.') continue;
+    names.emplace_back(entry->d_name, entry->d_type);
   }
+  dir.reset();
+  Listing listing{stamp, {}, {}, {}, {}, {}};
+  build(listing, names);
   return listing;
 }
 
@@ -49,18 +58,49 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   Key key{stamp->device, stamp->inode};
   auto kept = folders_.find(key);
   if (kept != folders_.end() && kept->second.stamp == *stamp) return &kept->second;
+  if (kept != folders_.end()) folders_.erase(kept);  // the old list goes before the new is read
   std::optional<Listing> listing = read(folder, *stamp);
   if (!listing) return nullptr;
   if (folders_.size() >= MaxFolders) folders_.clear();
-  return &folders_.insert_or_assign(key, std::move(*listing)).first->second;
+  return &folders_.emplace(key, std::move(*listing)).first->second;
 }
 
-std::optional<std::string> FolderNames::find(const fs::path& folder, const std::string& folded) {
+size_t FolderNames::FoldedHash::operator()(const Entry& entry) const {
+  return (*this)(std::string_view(FoldDosName(entry.dosName())));
+}
+
+bool FolderNames::FoldedEqual::operator()(const Entry& a, const Entry& b) const {
+  return FoldDosName(a.dosName()) == FoldDosName(b.dosName());
+}
+
+bool FolderNames::FoldedEqual::operator()(std::string_view folded, const Entry& entry) const {
+  return folded.size() == entry.dosName().size() && FoldDosName(entry.dosName()) == folded;
+}
+
+const FolderNames::Entry* FolderNames::find(const fs::path& folder, const std::string& dosName) {
+  Listing* listing = current(folder);
+  if (!listing) return nullptr;
+  auto entry = listing->byDos.find(std::string_view(FoldDosName(dosName)));
+  return entry == listing->byDos.end() ? nullptr : &*entry;
+}
+
+std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& folder, const std::string& foldedBase) {
   Listing* listing = current(folder);
   if (!listing) return std::nullopt;
-  auto names = listing->byFolded.find(folded);
-  if (names == listing->byFolded.end() || names->second.empty()) return std::nullopt;
-  return names->second.front();
+  auto group = listing->groups.find(foldedBase);
+  if (group == listing->groups.end()) return std::nullopt;
+  std::optional<std::string> hostBase = hostBaseOf(*listing, group->second);
+  if (!hostBase) return std::nullopt;
+  return AliasedBase{*hostBase, group->second.extCase};
+}
+
+void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
+  if (Listing* listing = current(folder))
+    for (const Entry& entry : listing->byDos) visit(entry);
+}
+
+void FolderNames::forget(const fs::path& folder) {
+  if (std::optional<Stamp> stamp = stampOf(folder)) folders_.erase(Key{stamp->device, stamp->inode});
 }
 
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
@@ -85,20 +125,21 @@ FolderNames::Change::~Change() {
     listing_->stamp = {};
 }
 
-void FolderNames::Change::added(const std::string& hostName) {
-  if (!listing_ || hostName.empty() || hostName[0] == '.') return;
-  if (std::optional<std::string> folded = names_.fold_(hostName)) {
-    std::vector<std::string>& names = listing_->byFolded[*folded];
-    if (std::find(names.begin(), names.end(), hostName) == names.end()) names.push_back(hostName);
+void FolderNames::Change::drop() {
+  for (auto it = names_.folders_.begin(); it != names_.folders_.end(); ++it) {
+    if (&it->second != listing_) continue;
+    names_.folders_.erase(it);
+    break;
   }
+  listing_ = nullptr;
 }
 
-void FolderNames::Change::removed(const std::string& hostName) {
-  if (!listing_) return;
-  if (std::optional<std::string> folded = names_.fold_(hostName)) {
-    auto names = listing_->byFolded.find(*folded);
-    if (names != listing_->byFolded.end()) std::erase(names->second, hostName);
-  }
+void FolderNames::Change::added(const std::string& hostName, unsigned char type, const std::string& dosName) {
+  if (listing_ && !names_.add(*listing_, hostName, type, dosName)) drop();
+}
+
+void FolderNames::Change::removed(const std::string& hostName, const std::string& dosName) {
+  if (listing_ && !names_.remove(*listing_, hostName, dosName)) drop();
 }
 
 }  // namespace machine

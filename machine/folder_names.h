@@ -1,20 +1,34 @@
-// The visible names of host folders, keyed by the DOS name each stands for,
-// kept between lookups so that a name is found without reading the folder
-// again. A folder's change time moves with every name added, renamed or
-// removed, by this machine or by anyone else, and a kept list is read again
-// once it has moved; the machine's own changes are written into the list.
-// (File systems with coarse times may hide a change someone else makes in
-// the same clock tick as one of the machine's own, until the next change.)
+// The DOS names of host folders, kept between lookups so that a name is
+// found without reading the folder again. Every visible host name has one
+// DOS name, and no two share one (letter case ignored):
+// - a name that is a valid 8.3 name keeps it, unless a name before it in
+//   byte order folds to the same; such a name's whole base (the name up to
+//   its last dot) then goes by an alias, so that its files and their MGG
+//   files stay apart from the first's;
+// - every other name goes by an alias "BASE~N.EXT", N shared by all the
+//   names of one base, so "photo one a.bmp" and "photo one a.mgg" are
+//   PHOTOO~1.BMP and PHOTOO~1.MGG. Bases take their numbers in byte order.
+// The aliases are a function of the folder's names alone.
+// A folder's change time moves with every name added, renamed or removed,
+// by this machine or by anyone else, and a kept list is read again once it
+// has moved; the machine's own changes are written into the list where that
+// gives what a new read would, else the list is dropped. (File systems with
+// coarse times may hide a change someone else makes in the same clock tick
+// as one of the machine's own, until the next change; a name the list lacks
+// that the host has makes the machine read the folder again.)
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace machine {
@@ -23,8 +37,26 @@ class FolderNames {
   struct Listing;
 
  public:
-  // The folded DOS name a host name stands for; none for a name DOS cannot spell.
-  using Fold = std::function<std::optional<std::string>(const std::string& hostName)>;
+  // How DOS spells host names: exactly (none when it cannot), and with
+  // every character it cannot spell as "_", for aliases.
+  struct Spelling {
+    std::function<std::optional<std::string>(const std::string& hostName)> exact;
+    std::function<std::string(const std::string& hostName)> lossy;
+  };
+  // One visible host name and its DOS name; type is the directory entry's kind.
+  struct Entry {
+    std::string host;
+    char dos[13];  // at most 8.3, zero-terminated
+    unsigned char type;
+    std::string_view dosName() const { return dos; }
+  };
+  // The letter case of a base's extensions: all lower, all upper, or mixed.
+  enum class ExtCase : unsigned char { Mixed, Lower, Upper };
+  // The host base name behind an alias base, and the case of its names' extensions.
+  struct AliasedBase {
+    std::string hostBase;
+    ExtCase extCase;
+  };
   // Where a folder stands: it has changed when any of these has (a new
   // modification time always comes with a new change time).
   struct Stamp {
@@ -34,10 +66,16 @@ class FolderNames {
     bool operator==(const Stamp& other) const;
   };
 
-  explicit FolderNames(Fold fold) : fold_(std::move(fold)) {}
+  explicit FolderNames(Spelling spelling) : spelling_(std::move(spelling)) {}
 
-  // The first host name, in the folder's own order, that stands for `folded`.
-  std::optional<std::string> find(const std::filesystem::path& folder, const std::string& folded);
+  // The entry of a DOS name, letter case ignored.
+  const Entry* find(const std::filesystem::path& folder, const std::string& dosName);
+  // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
+  std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
+  // Every entry of the folder, in no particular order.
+  void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
+  // Drops the kept list of a folder that proved out of date.
+  void forget(const std::filesystem::path& folder);
 
   // A change this machine makes to a folder, opened just ahead of it: a
   // kept list that was current then takes the names added and removed, and
@@ -48,19 +86,43 @@ class FolderNames {
     ~Change();
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
-    void added(const std::string& hostName);
-    void removed(const std::string& hostName);
+    // dosName: the name the machine made it under, which tells an alias's base.
+    void added(const std::string& hostName, unsigned char type, const std::string& dosName);
+    void removed(const std::string& hostName, const std::string& dosName);
 
    private:
+    void drop();
     FolderNames& names_;
     std::filesystem::path folder_;
     Listing* listing_ = nullptr;  // the kept list, when it was current
   };
 
  private:
+  // The names of one base that go by aliases, keyed by its alias base.
+  struct Group {
+    char first[13];  // the folded DOS name of its first name, which tells the host base
+    ExtCase extCase = ExtCase::Mixed;  // of that first name's extension
+    unsigned members = 0;
+  };
+  // Entries found by their folded DOS names.
+  struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view folded) const { return std::hash<std::string_view>()(folded); }
+    size_t operator()(const Entry& entry) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(const Entry& a, const Entry& b) const;
+    bool operator()(std::string_view folded, const Entry& entry) const;
+    bool operator()(const Entry& entry, std::string_view folded) const { return (*this)(folded, entry); }
+  };
   struct Listing {
     Stamp stamp;
-    std::unordered_map<std::string, std::vector<std::string>> byFolded;  // host names in folder order
+    std::unordered_set<Entry, FoldedHash, FoldedEqual> byDos;
+    std::unordered_map<std::string, Group> groups;            // folded alias base
+    std::unordered_set<std::string> collidingBases;           // host bases whose names all go by aliases
+    std::unordered_map<std::string, unsigned> aliasedShort;   // folded 8.3 spellings that go by aliases
+    std::unordered_map<std::string, unsigned> blocked;        // folded bases with "~" of 8.3 names kept
   };
   enum { MaxFolders = 64 };
 
@@ -69,9 +131,19 @@ class FolderNames {
   static std::optional<Stamp> stampOf(const std::filesystem::path& folder);
   Listing* current(const std::filesystem::path& folder);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
+  void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
+  bool add(Listing& listing, const std::string& hostName, unsigned char type, const std::string& dosName) const;
+  void addAliases(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names,
+                  const std::vector<uint32_t>& aliased) const;
+  std::optional<std::string> hostBaseOf(const Listing& listing, const Group& group) const;
+  bool remove(Listing& listing, const std::string& hostName, const std::string& dosName) const;
 
-  Fold fold_;
+  Spelling spelling_;
   std::map<Key, Listing> folders_;
 };
+
+// The host base of a name: up to its last dot, the whole name when it has
+// none or only a leading one.
+std::string HostBaseOf(const std::string& hostName);
 
 }  // namespace machine

@@ -23,6 +23,7 @@ struct Faults {
   std::set<unsigned> setIndicator;
   std::set<unsigned> setSpeed;
   std::set<unsigned> write;  // 256-byte writes to files opened for writing, counted over the run
+  std::set<unsigned> slowOpen;  // opens of host files, counted over the run, that take a second
   bool farMemory = false;
 };
 

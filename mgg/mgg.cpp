@@ -14,21 +14,33 @@ static_assert(std::endian::native == std::endian::little, "MGG words are little-
 
 namespace {
 
-enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, OutSize = 80, TempTries = 1000 };
+enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, OutSize = 80, TempTries = 100 };
 
 // The MGG file's buffer: the whole file in few writes, or few reads.
 char gMggFileBuffer[32768];
 
-// Creates a new file in dir under a name no file has, never following an
-// existing one; its name is left in temp.
-FILE* CreateTemp(const char* dir, char* temp) {
+// A temporary name that failed this way may be taken, or be something
+// else than a file (a folder, a FIFO, a dangling link): another may work.
+bool AnotherNameMayWork(int error) {
+  return error == EEXIST || error == EISDIR || error == ENXIO || error == ELOOP || error == ETXTBSY ||
+         error == EBUSY || error == EAGAIN;
+}
+
+// Creates a new file next to the output under a name no file has, never
+// following an existing one: the output's base with the extension "$$$",
+// then "$01" to "$99", so that it is never longer than the output's name.
+// Its name is left in temp.
+FILE* CreateTemp(const char* dir, const char* base, char* temp) {
   for (unsigned n = 0; n < TempTries; ++n) {
-    char name[NameSize];
-    std::snprintf(name, sizeof name, "PXLO%04u.$$$", n);
-    if (!JoinPath(temp, OutSize, dir, name, "")) return nullptr;
+    char ext[ExtSize];
+    if (n == 0)
+      std::snprintf(ext, sizeof ext, ".$$$");
+    else
+      std::snprintf(ext, sizeof ext, ".$%02u", n);
+    if (!JoinPath(temp, OutSize, dir, base, ext)) return nullptr;
     errno = 0;
     if (FILE* file = DosOpen(temp, "wbx")) return file;
-    if (errno != EEXIST) return nullptr;
+    if (!AnotherNameMayWork(errno)) return nullptr;
   }
   return nullptr;
 }
@@ -51,7 +63,7 @@ void SaveToMgg(const char* pictureName) {
     return;
   }
   if (gDebug) DosPrintf("Save To MGG file mode\ninfile=%s\nOutFile = %s\n", pictureName, out);
-  FILE* output = CreateTemp(dir, temp);
+  FILE* output = CreateTemp(dir, base, temp);
   if (!output) {
     DosPrintf("File Save Fail: %s\n", out);
     return;

@@ -81,6 +81,24 @@ TEST_F(DosFilesTest, SearchHandsOutOrdinaryFilesInOrder) {
   EXPECT_FALSE(opens("fifo.bmp"));
 }
 
+// Whatever a name stands for when it is opened, only an ordinary file
+// opens, and nothing waits: a FIFO without a writer or reader, a folder.
+TEST_F(DosFilesTest, OnlyOrdinaryFilesOpenAndNoOpenBlocks) {
+  drive.write("A.BMP", {1});
+  handheld();
+  EXPECT_EQ(found("*.bmp"), (std::vector<std::string>{"A.BMP"}));  // the name is known
+  std::filesystem::remove(drive.path() / "A.BMP");
+  ASSERT_EQ(mkfifo((drive.path() / "A.BMP").c_str(), 0600), 0);
+  std::filesystem::create_directory(drive.path() / "D.MGG");
+  for (const char* mode : {"rb", "wb", "r+b", "ab"}) {
+    EXPECT_FALSE(opens("A.BMP", mode)) << mode;
+    EXPECT_FALSE(opens("D.MGG", mode)) << mode;
+  }
+  errno = 0;
+  EXPECT_EQ(machine_->files().open("A.BMP", "rb"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+}
+
 TEST_F(DosFilesTest, NamesAreCollectedWhenTheSearchStarts) {
   drive.write("A.BMP", {1});
   drive.write("B.BMP", {1});

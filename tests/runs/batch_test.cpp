@@ -12,10 +12,11 @@ namespace {
 
 using namespace testing_support;
 
+// MGG files, whose extension takes the case of the picture's (".mgg" after ".bmp").
 size_t CountMgg(const TempDrive& drive) {
   std::vector<std::string> names = drive.names();
   return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const std::string& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".MGG") == 0;
+    return name.size() > 4 && (name.compare(name.size() - 4, 4, ".MGG") == 0 || name.compare(name.size() - 4, 4, ".mgg") == 0);
   }));
 }
 

@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
+
+extern char** environ;
 
 namespace {
 
@@ -90,6 +100,104 @@ TEST(HostFaults, AFailingWriteAtEveryPointOfTheSave) {
     ASSERT_EQ(run.out, "SaveToMgg() : file wirte error\n") << n;
     ASSERT_EQ(drive.read("A.MGG"), (std::vector<uint8_t>{9})) << n;
     ASSERT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG"})) << n;
+  }
+}
+
+// A run in the background, as from a shell, with SIGINT, SIGTERM and SIGHUP
+// at their defaults whatever the tests were started with.
+class Background {
+ public:
+  Background(const TempDrive& drive, std::vector<std::string> args) : trace_(drive.path() / ".run" / "trace.txt") {
+    fs::create_directories(trace_.parent_path());
+    fs::remove(trace_);
+    out_ = (drive.path() / ".run" / "out.txt").string();
+    args.insert(args.begin(), {PEXLO_BINARY, "--display=none", "--codepage=raw", "--drive-c=" + drive.path().string(),
+                               "--trace=" + trace_.string()});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  ~Background() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  // Waits up to a limit for a condition; false when it never held.
+  static bool Await(const std::function<bool()>& condition) {
+    for (int i = 0; i < 5000; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+      if (condition()) return true;
+    return false;
+  }
+  bool traced(const std::string& prefix) const {
+    std::ifstream in(trace_);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  // The exit status, or -1 when the run has not ended within the limit (it is then killed).
+  int finish() {
+    int status = 0;
+    bool ended = Await([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  std::string out() const {
+    std::ifstream in(out_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  fs::path trace_;
+  std::string out_;
+  pid_t pid_ = -1;
+};
+
+// A name found by the search, then swapped for a FIFO before the (slow)
+// open: refused at once as a file that is not there, and said to be so.
+TEST(HostFaults, AFifoSwappedInBeforeTheOpenIsRefusedAtOnce) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 8, 8));
+  drive.write("B.BMP", TestBmp(24, 8, 8));
+  Background run(drive, {"--fault=slowopen:1", "*.bmp"});
+  ASSERT_TRUE(Background::Await([&] { return run.traced("find first"); }));
+  ASSERT_EQ(mkfifo((drive.path() / "fifo").c_str(), 0600), 0);
+  fs::rename(drive.path() / "fifo", drive.path() / "A.BMP");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_EQ(run.out(), "A.BMP can't open\n");
+  EXPECT_TRUE(run.traced("open B.BMP rb ok"));
+}
+
+// A signal while the new MGG file is being written: the temporary file goes,
+// the old MGG file stays, and the status tells which signal ended the run.
+TEST(HostFaults, ASignalDuringASaveLeavesNoTemporaryFile) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDrive drive;
+    drive.write("A.BMP", TestBmp(24, 8, 8));
+    drive.write("A.MGG", {7});
+    Background run(drive, {"--fault=slowopen:2", "-s", "A.BMP"});  // the second open is the temporary file's
+    ASSERT_TRUE(Background::Await([&] { return drive.exists("A.$$$"); })) << signal;
+    kill(run.pid(), signal);
+    EXPECT_EQ(run.finish(), 128 + signal);
+    EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG"})) << signal;
+    EXPECT_EQ(drive.read("A.MGG"), std::vector<uint8_t>{7}) << signal;
   }
 }
 

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <future>
+
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
 
@@ -113,6 +120,148 @@ TEST(Mgg, NotMggFiles) {
     EXPECT_EQ(run.traced("wait").size(), 1u);
     EXPECT_EQ(run.screen, PatternedScreen());
   }
+}
+
+// The MGG file of a picture saved on its own.
+std::vector<uint8_t> SavedAlone(const std::vector<uint8_t>& bmp) {
+  TempDrive drive;
+  drive.write("A.BMP", bmp);
+  RunPexlo(drive, {"-s", "A.BMP"});
+  return drive.read("A.MGG");
+}
+
+// Full-screen pictures, so that each MGG file owes nothing to the one before.
+std::vector<uint8_t> Picture(uint16_t bits) { return TestBmp(bits, 640, 240); }
+
+TEST(Mgg, APictureUnderAnAliasIsSavedUnderItsOwnHostName) {
+  TempDrive drive;
+  const std::vector<uint8_t> notes = {'n', 'o', 't', 'e', 's'};
+  drive.write("photo one a.bmp", Picture(24));
+  drive.write("photo one b.bmp", Picture(8));
+  drive.write("photo one b.mgg", notes);
+  RunResult run = RunPexlo(drive, {"-d", "-s", "PHOTOO~1.BMP"});
+  EXPECT_NE(run.out.find("OutFile = PHOTOO~1.MGG\n"), std::string::npos);
+  EXPECT_EQ(drive.read("photo one a.mgg"), SavedAlone(Picture(24)));
+  EXPECT_EQ(drive.read("photo one b.mgg"), notes);
+  RunResult shown = RunPexlo(drive, {"PHOTOO~1.MGG"});  // by the alias the save used
+  EXPECT_EQ(shown.traced("open PHOTOO~1.MGG"), (std::vector<std::string>{"open PHOTOO~1.MGG rb ok"}));
+  EXPECT_EQ(shown.out, "");
+
+  RunSetup utf8;
+  utf8.raw = false;
+  utf8.env = {"LC_ALL=C.UTF-8"};
+  const std::string summer = "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F";  // 夏休みの写真
+  drive.write(summer + ".BMP", Picture(1));
+  RunPexlo(drive, {"-s", "*.bmp"}, utf8);
+  EXPECT_EQ(drive.read(summer + ".MGG"), SavedAlone(Picture(1)));
+  EXPECT_EQ(drive.read("photo one b.mgg"), SavedAlone(Picture(8)));  // picture b's own
+  EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "photo one a.bmp", "photo one a.mgg", "photo one b.bmp",
+                                                     "photo one b.mgg", summer + ".BMP", summer + ".MGG"}));
+}
+
+TEST(Mgg, NamesThatDifferOnlyInCaseKeepTheirOutputsApart) {
+  TempDrive drive;
+  drive.write("PIC.BMP", Picture(1));
+  drive.write("Pic.bmp", Picture(8));
+  drive.write("pic.bmp", Picture(24));
+  RunResult run = RunPexlo(drive, {"-s", "*.bmp"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.traced("open PIC"), (std::vector<std::string>{"open PIC.BMP rb ok", "open PIC.$$$ wbx ok", "open PIC~1.BMP rb ok",
+                                                              "open PIC~1.$$$ wbx ok", "open PIC~2.BMP rb ok",
+                                                              "open PIC~2.$$$ wbx ok"}));
+  EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "PIC.BMP", "PIC.MGG", "Pic.bmp", "Pic.mgg", "pic.bmp", "pic.mgg"}));
+  EXPECT_EQ(drive.read("PIC.MGG"), SavedAlone(Picture(1)));
+  EXPECT_EQ(drive.read("Pic.mgg"), SavedAlone(Picture(8)));
+  EXPECT_EQ(drive.read("pic.mgg"), SavedAlone(Picture(24)));
+}
+
+// The temporary name is as long as the output's, so a path that holds the
+// output's name holds it too.
+TEST(Mgg, AnOutputNameThatFitsIsSaved) {
+  TempDrive drive;
+  std::string folder;
+  while (folder.size() < 63) folder += "ABCDEFGH/";
+  folder += "ABCDE/";  // 69 characters
+  drive.write(folder + "A.BMP", TestBmp(24, 8, 8));
+  RunResult run = RunPexlo(drive, {"-s", folder + "A.BMP"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(drive.read(folder + "A.MGG").size(), 4u + 240 * 256);
+  EXPECT_EQ(drive.names(folder), (std::vector<std::string>{"A.BMP", "A.MGG"}));
+}
+
+// Whatever holds the first temporary name, the save takes the next.
+TEST(Mgg, AStaleTemporaryNameIsPassedOver) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } rows[] = {
+      {"a file", [](const fs::path& p) { std::ofstream(p) << "old"; }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p) { mkfifo(p.c_str(), 0600); }},
+      {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    drive.write("A.BMP", TestBmp(24, 8, 8));
+    row.make(drive.path() / "a.$$$");
+    RunResult run = RunPexlo(drive, {"-s", "A.BMP"});
+    EXPECT_EQ(run.out, "") << row.what;
+    EXPECT_EQ(drive.read("A.MGG").size(), 4u + 240 * 256) << row.what;
+    EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG", "a.$$$"})) << row.what;
+  }
+}
+
+// Each run keeps its trace and output in a drive of its own; the last
+// --drive-c given is the shared folder.
+TEST(Mgg, RunsAtOnceInOneFolderAllSave) {
+  TempDrive shared;
+  for (char c = 'A'; c <= 'T'; ++c) shared.write(std::string(1, c) + ".BMP", TestBmp(24, 8, 8));
+  TempDrive own[3];
+  std::vector<std::future<RunResult>> runs;
+  for (TempDrive& drive : own)
+    runs.push_back(std::async(std::launch::async, [&drive, &shared] {
+      return RunPexlo(drive, {"--drive-c=" + shared.path().string(), "-s", "*.bmp"});
+    }));
+  for (auto& run : runs) {
+    RunResult result = run.get();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.traced("find first").size(), 1u);
+  }
+  std::vector<std::string> names = shared.names();
+  EXPECT_EQ(names.size(), 40u);
+  for (const std::string& name : names) EXPECT_EQ(name.find('$'), std::string::npos) << name;
+}
+
+// The new file takes the old one's mode and owner; a file that no one may
+// write is kept, whoever runs the program.
+TEST(Mgg, ReplacingKeepsTheModeAndAReadOnlyFileStays) {
+  namespace fs = std::filesystem;
+  for (mode_t mode : {0600, 0640, 0664}) {
+    TempDrive drive;
+    drive.write("A.BMP", TestBmp(24, 8, 8));
+    drive.write("A.MGG", {1});
+    chmod((drive.path() / "A.MGG").c_str(), mode);
+    bool root = geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(chown((drive.path() / "A.MGG").c_str(), 65534, 65534), 0);
+    }
+    EXPECT_EQ(RunPexlo(drive, {"-s", "A.BMP"}).out, "");
+    struct stat info {};
+    ASSERT_EQ(stat((drive.path() / "A.MGG").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_size, 4 + 240 * 256);
+    if (root) {
+      EXPECT_EQ(info.st_uid, 65534u);
+    }
+  }
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 8, 8));
+  drive.write("A.MGG", {1});
+  chmod((drive.path() / "A.MGG").c_str(), 0444);
+  EXPECT_EQ(RunPexlo(drive, {"-s", "A.BMP"}).out, "File Save Fail: A.MGG\n");
+  EXPECT_EQ(drive.read("A.MGG"), std::vector<uint8_t>{1});
+  EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG"}));
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST(Outcomes, VerboseNamesEveryPicture) {
   EXPECT_EQ(run.err, "pexlo: " + at + "A.BMP (A.BMP): shown, saved as " + at + "A.MGG\n" +
                          "pexlo: " + at + "NOTES.BMP: not a BMP picture\n" +
                          "pexlo: " + at + "NOTES.BMP (NOTES.BMP): refused\n" +
-                         "pexlo: " + at + "long name.bmp (LONGNA~1.BMP): shown, saved as " + at + "LONGNA~1.MGG\n");
+                         "pexlo: " + at + "long name.bmp (LONGNA~1.BMP): shown, saved as " + at + "long name.mgg\n");
   EXPECT_TRUE(run.traced("wait").empty());
 }
 

@@ -92,6 +92,16 @@ TEST_F(SelectionTest, DoubleByteNamesAreNotSplitInside) {
   EXPECT_NE(run.out.find("\xE8\xA1\xA8\xE7\xA4\xBA.bmp is ( 8 * 8 )"), std::string::npos) << run.out;
 }
 
+// Names that are no UTF-8 in a UTF-8 locale keep their extension, so a pattern finds them.
+TEST_F(SelectionTest, NamesWithBytesThatAreNoUtf8AreFound) {
+  TempDrive latin;
+  latin.write("caf\xE9.bmp", TestBmp(24, 8, 8));  // café.bmp in Latin-1
+  RunSetup utf8;
+  utf8.raw = false;
+  utf8.env = {"LC_ALL=C.UTF-8"};
+  EXPECT_EQ(Opened(RunPexlo(latin, {"*.bmp"}, utf8)), (Lines{"CAF_~1.BMP"}));
+}
+
 TEST_F(SelectionTest, ArgumentsTooLongForTheBuffersAreRefused) {
   std::string longName = "abcdefghij.bmp", longPath = std::string(79, 'a');
   EXPECT_EQ(RunPexlo(drive, {longName}).out, longName + " : name is too long\n");

@@ -1,0 +1,151 @@
+// The DOS names of a folder: one per host name, aliases by base, and the
+// machine's own changes giving what a fresh read of the folder gives.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <random>
+
+#include "machine/dos_names.h"
+#include "machine/machine.h"
+#include "tests/support/temp_drive.h"
+
+namespace {
+
+using machine::Machine;
+using machine::MachineConfig;
+using testing_support::TempDrive;
+using Names = std::map<std::string, std::string>;  // host name to DOS name
+
+std::unique_ptr<Machine> Handheld(const TempDrive& drive, bool utf8 = false) {
+  MachineConfig config;
+  config.driveC = drive.path();
+  config.utf8HostNames = utf8;
+  return std::make_unique<Machine>(config);
+}
+
+Names NamesOf(Machine& handheld, const std::filesystem::path& folder) {
+  Names names;
+  for (const machine::DosEntry& entry : handheld.files().list(folder))
+    names[entry.hostPath.filename().string()] = entry.dosName;
+  return names;
+}
+
+TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> hosts;
+    bool utf8;
+    Names expected;
+  } rows[] = {
+      {"8.3 names keep theirs", {"A.BMP", "b.mgg", "README"}, false,
+       {{"A.BMP", "A.BMP"}, {"b.mgg", "b.mgg"}, {"README", "README"}}},
+      {"one number for one base",
+       {"photo one a.bmp", "photo one b.bmp", "photo one b.mgg"}, false,
+       {{"photo one a.bmp", "PHOTOO~1.BMP"}, {"photo one b.bmp", "PHOTOO~2.BMP"}, {"photo one b.mgg", "PHOTOO~2.MGG"}}},
+      {"case twins: the first in byte order keeps the name, each other base its alias",
+       {"pic.bmp", "Pic.bmp", "PIC.BMP", "pic.mgg"}, false,
+       {{"PIC.BMP", "PIC.BMP"}, {"Pic.bmp", "PIC~1.BMP"}, {"pic.bmp", "PIC~2.BMP"}, {"pic.mgg", "PIC~2.MGG"}}},
+      {"a case twin only in another extension is no twin", {"A.BMP", "a.mgg"}, false,
+       {{"A.BMP", "A.BMP"}, {"a.mgg", "a.mgg"}}},
+      {"a real name with a tilde keeps it, and no alias takes it",
+       {"HOLIDA~1.BMP", "holiday photo.bmp", "holiday photo.mgg"}, false,
+       {{"HOLIDA~1.BMP", "HOLIDA~1.BMP"}, {"holiday photo.bmp", "HOLIDA~2.BMP"}, {"holiday photo.mgg", "HOLIDA~2.MGG"}}},
+      {"dots inside a base", {"a.b.c.bmp", "a.b.c.mgg", "a.b.bmp"}, false,
+       {{"a.b.bmp", "AB~1.BMP"}, {"a.b.c.bmp", "ABC~1.BMP"}, {"a.b.c.mgg", "ABC~1.MGG"}}},
+      {"extensions DOS spells alike", {"x y.jpeg", "x y.jpe"}, false,
+       {{"x y.jpe", "XY~1.JPE"}, {"x y.jpeg", "XY~2.JPE"}}},
+      {"bytes that are no UTF-8 stand one for one", {"caf\xE9.bmp", "\xFF\xFE.bmp"}, true,
+       {{"caf\xE9.bmp", "CAF_~1.BMP"}, {"\xFF\xFE.bmp", "__~1.BMP"}}},
+      {"names in UTF-8", {"\xE8\xA1\xA8.bmp", "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.bmp"}, true,
+       {{"\xE8\xA1\xA8.bmp", "\x95\\.bmp"},
+        {"\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.bmp", "\x89\xC4\x8B\x78\x82\xDD~1.BMP"}}},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    for (const std::string& host : row.hosts) drive.write(host, {1});
+    std::unique_ptr<Machine> handheld = Handheld(drive, row.utf8);
+    EXPECT_EQ(NamesOf(*handheld, drive.path()), row.expected) << row.what;
+    for (const auto& [host, dos] : row.expected) {
+      std::optional<std::filesystem::path> found = handheld->files().resolve(dos, false);
+      EXPECT_EQ(found ? found->filename().string() : "", host) << row.what << ": " << dos;
+      EXPECT_EQ(handheld->files().dosName(drive.path() / host), dos) << row.what;
+    }
+  }
+}
+
+// What the machine writes under a DOS name lands where the names say.
+TEST(FolderNames, NewFilesUnderAnAliasTakeTheHostBase) {
+  struct Row {
+    std::vector<std::string> hosts;
+    bool utf8;
+    std::string written, created;
+  } rows[] = {
+      {{"photo one a.bmp", "photo one b.bmp", "photo one b.mgg"}, false, "PHOTOO~1.MGG", "photo one a.mgg"},
+      {{"photo one a.BMP"}, false, "photoo~1.mgg", "photo one a.MGG"},
+      {{"PIC.BMP", "Pic.bmp"}, false, "PIC~1.MGG", "Pic.mgg"},
+      {{"PIC.BMP", "Pic.bmp"}, false, "PIC.MGG", "PIC.MGG"},
+      {{"\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.BMP"}, true, "\x89\xC4\x8B\x78\x82\xDD~1.MGG",
+       "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.MGG"},
+      {{"A.BMP"}, false, "NEW~1.MGG", "NEW~1.MGG"},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    for (const std::string& host : row.hosts) drive.write(host, {1});
+    std::unique_ptr<Machine> handheld = Handheld(drive, row.utf8);
+    FILE* file = handheld->files().open(row.written, "wb");
+    ASSERT_NE(file, nullptr) << row.written;
+    std::fputc(7, file);
+    std::fclose(file);
+    EXPECT_EQ(drive.read(row.created), std::vector<uint8_t>{7}) << row.written;
+    EXPECT_EQ(handheld->files().dosName(drive.path() / row.created), machine::FoldDosName(row.written)) << row.written;
+    for (const std::string& host : row.hosts) EXPECT_EQ(drive.read(host), std::vector<uint8_t>{1}) << host;
+  }
+}
+
+// A host file whose spelling goes by another DOS name is never written
+// under a DOS name it does not have.
+TEST(FolderNames, NoWriteThroughAnotherNamesSpelling) {
+  TempDrive drive;
+  for (const char* host : {"PIC.BMP", "pic.bmp", "pic.mgg"}) drive.write(host, {1});
+  std::unique_ptr<Machine> handheld = Handheld(drive);
+  EXPECT_EQ(handheld->files().open("pic.mgg", "wb"), nullptr);  // pic.mgg is PIC~1.MGG
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(drive.read("pic.mgg"), std::vector<uint8_t>{1});
+}
+
+// Creations, renames and removals by the machine, in any order, leave the
+// kept names as a machine that reads the folder afresh sees them.
+TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
+  const std::vector<std::string> pool = {
+      "PIC.BMP", "PIC.MGG", "Pic.bmp", "PIC~1.MGG", "PIC~1.$$$", "pic.bmp", "PHOTOO~1.MGG", "PHOTOO~2.MGG",
+      "PHOTOO~2.$$$", "A.BMP", "A.$$$", "A.MGG", "HOLIDA~1.BMP", "HOLIDA~1.MGG", "HOLIDA~2.MGG", "X.$$$"};
+  TempDrive drive;
+  for (const char* host : {"photo one a.bmp", "photo one b.bmp", "holiday photo.bmp", "PIC.BMP", "Pic.bmp"})
+    drive.write(host, {1});
+  std::unique_ptr<Machine> kept = Handheld(drive);
+  machine::DosFiles& files = kept->files();
+  std::mt19937 random(17);
+  for (int step = 0; step < 400; ++step) {
+    const std::string& a = pool[random() % pool.size()];
+    const std::string& b = pool[random() % pool.size()];
+    std::string did;
+    switch (random() % 3) {
+      case 0:
+        if (FILE* file = files.open(a, random() % 2 ? "wb" : "wbx")) std::fclose(file);
+        did = "create " + a;
+        break;
+      case 1:
+        files.rename(a, b);
+        did = "rename " + a + " " + b;
+        break;
+      default:
+        files.remove(a);
+        did = "remove " + a;
+    }
+    ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
+  }
+}
+
+}  // namespace
