@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "frontends/display_probe.h"
 #include "frontends/sdl_keys.h"
 
 namespace frontends {
@@ -205,7 +207,7 @@ class SdlWindow final : public Window {
 
   bool closed() const override { return exchange_->closed(); }
 
-  void present() override { exchange_->publish(handheld_.screen().data(), StatusText(handheld_)); }
+  void present() override { exchange_->publish(handheld_.screen().data(), StatusText(handheld_, true)); }
 
   void linger() override {
     present();
@@ -226,8 +228,20 @@ class SdlWindow final : public Window {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std::string& why) {
+  // SDL is started only on a server that answers, and only with its driver,
+  // so that it neither waits on a dead one nor tries others noisily. A driver
+  // the person chose themselves is left to SDL.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!chosen || !*chosen) {
+    DisplayServer server = ProbeDisplayServer();
+    if (server.driver.empty()) {
+      why = server.why;
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver.c_str());
+  }
   auto exchange = std::make_unique<Exchange>();
-  auto thread = std::make_unique<WindowThread>(*exchange, scale, StatusText(handheld));
+  auto thread = std::make_unique<WindowThread>(*exchange, scale, StatusText(handheld, true));
   if (!thread->error().empty()) {
     why = thread->error();
     return nullptr;

@@ -83,6 +83,48 @@ uint16_t Machine::farCall(FarAddress fn, uint8_t* arg, size_t size) {
   return ax;
 }
 
+FILE* Machine::open(const std::string& dosName, const std::string& mode) {
+  FILE* file = files_.open(dosName, mode);
+  if (file && mode == "rb") {
+    // A picture to show: its host name, the search's place for it, its size.
+    std::optional<std::filesystem::path> path = files_.resolve(dosName, false);
+    shown_.hostName = path ? path->lexically_proximate(config_.driveC).string() : dosName;
+    shown_.place = searchPlace_;
+    shown_.count = searchCount_;
+    shown_.firstRow = 0;
+    if (path) {
+      ReadPictureSize(path->string(), shown_.width, shown_.height);
+    } else {
+      shown_.width = shown_.height = 0;
+    }
+  }
+  return file;
+}
+
+uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
+  uint16_t error = search_.findFirst(pattern, attr, record);
+  searchPlace_ = error ? 0 : 1;
+  searchCount_ = 0;
+  // Counting the names lists the folder again: done only while a front-end shows them.
+  if (!error && watcher_) {
+    uint16_t ignored = 0;
+    searchCount_ = static_cast<unsigned>(search_.matches(pattern, ignored).size());
+  }
+  return error;
+}
+
+uint16_t Machine::findNext(uint8_t* record) {
+  uint16_t error = search_.findNext(record);
+  if (!error && searchPlace_) ++searchPlace_;
+  return error;
+}
+
+const ShownPicture& Machine::shown() {
+  if (shown_.height > 240)
+    shown_.firstRow = FirstRowShown(screen_->data(), farHeap_.blocks(), shown_.width, shown_.firstRow);
+  return shown_;
+}
+
 bool Machine::readFar(FarAddress at, void* dst, size_t n) const {
   const uint8_t* src = memory_.resolve(at, n);
   if (!src) {

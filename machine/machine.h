@@ -20,6 +20,7 @@
 #include "machine/power_controller.h"
 #include "machine/registers.h"
 #include "machine/screen_watcher.h"
+#include "machine/shown_picture.h"
 #include "machine/trace.h"
 
 namespace machine {
@@ -55,6 +56,20 @@ class Machine {
   // False when any byte lies outside mapped memory (dst is then zeroed).
   bool readFar(FarAddress at, void* dst, size_t n) const;
 
+  // DOS file opens and directory searches, as the door hands them on,
+  // noting what the program opens to show.
+  FILE* open(const std::string& dosName, const std::string& mode);
+  uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
+  uint16_t findNext(uint8_t* record);
+
+  // What the screen shows now.
+  const ShownPicture& shown();
+  // The picture's place among the host's picture arguments (1-based).
+  void setRunPlace(unsigned place, unsigned count) {
+    shown_.runPlace = place;
+    shown_.runCount = count;
+  }
+
   void setWatcher(ScreenWatcher* watcher) { watcher_ = watcher; }
   // The program touched the machine: a front-end may show the screen now.
   void activity() {
@@ -86,6 +101,8 @@ class Machine {
   std::map<uint8_t, InterruptHandler> interrupts_;
   std::map<uint16_t, PortHandler> ports_;
   ScreenWatcher* watcher_ = nullptr;
+  ShownPicture shown_;
+  unsigned searchPlace_ = 0, searchCount_ = 0;
 };
 
 }  // namespace machine

@@ -53,16 +53,16 @@ uint8_t* DosScreenMemory() {
   return Served().screen().data();
 }
 
-FILE* DosOpen(const char* dosName, const char* mode) { return Served().files().open(dosName, mode); }
+FILE* DosOpen(const char* dosName, const char* mode) { return Served().open(dosName, mode); }
 int DosRename(const char* fromName, const char* toName) {
   return Served().files().rename(fromName, toName);
 }
 int DosRemove(const char* dosName) { return Served().files().remove(dosName); }
 
 uint16_t DosFindFirst(const char* pattern, uint16_t attr, uint8_t* record) {
-  return Served().search().findFirst(pattern, attr, record);
+  return Served().findFirst(pattern, attr, record);
 }
-uint16_t DosFindNext(uint8_t* record) { return Served().search().findNext(record); }
+uint16_t DosFindNext(uint8_t* record) { return Served().findNext(record); }
 
 void* DosNearAlloc(size_t size) { return Served().nearHeap().allocate(size); }
 void DosNearFree(void* block) { Served().nearHeap().release(block); }

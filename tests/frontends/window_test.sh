@@ -21,7 +21,7 @@ Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 wait_for "xdpyinfo >/dev/null 2>&1"
-window_id() { xwininfo -root -tree | awk '/"pexlo - / {print $1; exit}'; }
+window_id() { xwininfo -root -tree | awk '/"[^"]*pexlo"/ {print $1; exit}'; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }
 
 cp "$samples/TALL8.BMP" "$samples/RAMP24.BMP" "$work/"
