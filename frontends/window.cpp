@@ -85,6 +85,9 @@ class Exchange {
   bool closed_ = false;
 };
 
+// What is shown, then the program's name, as desktops title their windows.
+std::string Title(machine::Machine& handheld) { return StatusText(handheld, true) + " \u2014 pexlo"; }
+
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -207,7 +210,7 @@ class SdlWindow final : public Window {
 
   bool closed() const override { return exchange_->closed(); }
 
-  void present() override { exchange_->publish(handheld_.screen().data(), StatusText(handheld_, true)); }
+  void present() override { exchange_->publish(handheld_.screen().data(), Title(handheld_)); }
 
   void linger() override {
     present();
@@ -241,7 +244,7 @@ std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std:
     SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver.c_str());
   }
   auto exchange = std::make_unique<Exchange>();
-  auto thread = std::make_unique<WindowThread>(*exchange, scale, StatusText(handheld, true));
+  auto thread = std::make_unique<WindowThread>(*exchange, scale, Title(handheld));
   if (!thread->error().empty()) {
     why = thread->error();
     return nullptr;
