@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when missing; with --tests,
 # also those the tests need (a virtual X server and tools to drive it, tmux,
-# man and groff, the package tools). Says so in one line; apt's output goes
+# man and groff, the package tools, xterm and kitty). Says so in one line; apt's output goes
 # to LOG (default build/packages.log beside this script), whose end is shown
 # when it fails.
 here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
-             groff-base man-db dpkg-dev file)
+             groff-base man-db dpkg-dev file xterm kitty)
   shift
 fi
 log=${1:-$here/build/packages.log}
