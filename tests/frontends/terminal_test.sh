@@ -18,6 +18,8 @@ pane() { tmux -L "$server" capture-pane -p -t run; }
 keys() { if [ -f "$work/trace.txt" ]; then awk -v k="key $1" '$0 == k {n++} END {print n + 0}' "$work/trace.txt"; else echo 0; fi; }
 cp "$samples/TALL8.BMP" "$work/"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# A session that outlives the others, so that the server never exits between them.
+tmux -L "$server" new-session -d -s keep "sleep 600"
 
 start() {  # runs pexlo in a fresh tmux pane, then reports the terminal's mode
   rm -f "$work/trace.txt"
