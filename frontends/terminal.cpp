@@ -192,7 +192,7 @@ class ChafaTerminal final : public Terminal {
   void ask(TerminalAbilities& abilities) {
     WriteAll(TerminalQuestions, sizeof TerminalQuestions - 1);
     std::string answers;
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (!ReadAnswers(answers, abilities)) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       struct pollfd in {STDIN_FILENO, POLLIN, 0};
@@ -202,9 +202,7 @@ class ChafaTerminal final : public Terminal {
       if (n <= 0) break;
       answers.append(buffer, static_cast<size_t>(n));
     }
-    size_t reply = answers.find("\x1b[?");
-    size_t after = reply == std::string::npos ? std::string::npos : answers.find('c', reply);
-    if (after != std::string::npos) type(&handheld_.keyboard(), parser_.feed(answers.substr(after + 1)));
+    type(&handheld_.keyboard(), parser_.feed(answers));  // the answers themselves are no keys
   }
 
   // The picture's scale in this window, 0 when it must be drawn in characters.

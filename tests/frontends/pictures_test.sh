@@ -51,11 +51,15 @@ shows_exactly() {
   wait_for '[ "$(waits)" -ge 2 ]'
   xdotool key Down
   wait_for '[ "$(waits)" -ge 3 ]'
-  sleep 0.5
-  import -window "$id" "$work/$class.png" || fail "$class: no screenshot"
-  convert "$work/$class.png" -crop "640x240$offset" +repage -colorspace Gray "$work/$class-640.png"
-  local differ
-  differ=$(compare -fuzz "$fuzz" -metric AE "$work/$class-640.png" "$work/expected.png" null: 2>&1)
+  # The terminal draws in its own time: the screenshot is taken again until it matches.
+  local differ=""
+  for _ in $(seq 20); do
+    sleep 0.25
+    import -window "$id" "$work/$class.png" || fail "$class: no screenshot"
+    convert "$work/$class.png" -crop "640x240$offset" +repage -colorspace Gray "$work/$class-640.png"
+    differ=$(compare -fuzz "$fuzz" -metric AE "$work/$class-640.png" "$work/expected.png" null: 2>&1)
+    [ "$differ" = 0 ] && break
+  done
   [ "$differ" = 0 ] || fail "$class: the picture differs from the snapshot in $differ pixels"
   [ -s "$work/err.txt" ] && fail "$class: $(cat "$work/err.txt")"
   kill "$term" 2>/dev/null

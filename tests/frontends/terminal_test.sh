@@ -44,7 +44,10 @@ pane | grep -q "[▀▄]" && fail "the picture was left on the terminal"
 
 start -k
 wait_for 'grep -q "^wait" "$work/trace.txt"'
-pkill -TERM -f -- "^$pexlo --display=terminal" || fail "no program to signal"
+# Only this pane's program: other tests may run the same binary meanwhile.
+shell=$(tmux -L "$server" display-message -p -t run '#{pane_pid}')
+program=$(pgrep -P "$shell" -f -- "--display=terminal")
+[ -n "$program" ] && kill -TERM "$program" || fail "no program to signal"
 wait_for 'pane | grep -q "^MODE"'
 pane | grep -q "^MODE icanon" || fail "a signal left the terminal in raw mode"
 # The four screen values as four colours, by TERM (COLORTERM unset) or forced.
