@@ -156,7 +156,8 @@ int Run(const HostOptions& options) {
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
   handheld.keyboard().setScript(options.keys);
   std::string why;
-  std::unique_ptr<frontends::Frontend> frontend = LoadFrontend(ChoiceOf(options.display), handheld, {options.scale, options.terminal}, why);
+  std::unique_ptr<frontends::Frontend> frontend =
+      LoadFrontend(ChoiceOf(options.display), handheld, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   handheld.keyboard().setLive(frontend.get());

@@ -92,11 +92,9 @@ FILE* Machine::open(const std::string& dosName, const std::string& mode) {
     shown_.place = searchPlace_;
     shown_.count = searchCount_;
     shown_.firstRow = 0;
-    if (path) {
-      ReadPictureSize(path->string(), shown_.width, shown_.height);
-    } else {
-      shown_.width = shown_.height = 0;
-    }
+    // The size costs another read of the file: taken only while a front-end shows it.
+    shown_.width = shown_.height = 0;
+    if (path && watcher_) ReadPictureSize(path->string(), shown_.width, shown_.height);
   }
   return file;
 }

@@ -16,11 +16,11 @@ namespace machine {
 struct ShownPicture {
   std::string hostName;      // as the host spells it, relative to drive C:'s folder; empty before any
   unsigned place = 0;        // 1-based among the names of the search that found it; 0 unknown
-  unsigned count = 0;        // the names that search found; 0 unknown
+  unsigned count = 0;        // the names that search found; 0 unknown (counted only while a front-end watches)
   unsigned runPlace = 0;     // 1-based among the host's picture arguments; 0 unknown
   unsigned runCount = 0;     // the host's picture arguments; 0 unknown
   int32_t width = 0;         // the BMP picture's width and height in pixels; 0 for other files
-  int32_t height = 0;
+  int32_t height = 0;        // (both read only while a front-end watches)
   int32_t firstRow = 0;      // the picture row at the top of the screen
 };
 

@@ -96,6 +96,12 @@ TEST(ShownPicture, TheMachineNotesWhatTheProgramOpensToRead) {
   EXPECT_TRUE(handheld.shown().hostName.empty());
   if (FILE* file = handheld.open("c:\\a.bmp", "rb")) std::fclose(file);
   EXPECT_EQ(handheld.shown().hostName, "A.BMP");
+  EXPECT_EQ(handheld.shown().height, 0);  // unread while nothing shows it
+  struct : machine::ScreenWatcher {
+    void onActivity() override {}
+  } watcher;
+  handheld.setWatcher(&watcher);
+  if (FILE* file = handheld.open("c:\\a.bmp", "rb")) std::fclose(file);
   EXPECT_EQ(handheld.shown().height, 480);
   EXPECT_EQ(handheld.shown().place, 0u);  // no search found it
   if (FILE* file = handheld.open("c:\\NEW.MGG", "wb")) std::fclose(file);
