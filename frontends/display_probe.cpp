@@ -101,13 +101,13 @@ bool ParseXDisplay(const std::string& display, XAddress& address) {
 DisplayServer ProbeDisplayServer(std::chrono::milliseconds limit) {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (x && *x && XAnswers(x, limit)) return {"x11", ""};
-  if (WaylandAnswers(limit)) return {"wayland", ""};
+  if (x && *x && XAnswers(x, limit)) return {"x11", std::string("DISPLAY=") + x, ""};
+  if (WaylandAnswers(limit)) return {"wayland", std::string("WAYLAND_DISPLAY=") + wayland, ""};
   std::string tried;
   if (x && *x) tried = std::string("DISPLAY=") + x;
   if (wayland && *wayland) tried += std::string(tried.empty() ? "" : " or ") + "WAYLAND_DISPLAY=" + wayland;
-  if (tried.empty()) return {"", "no display server is set (neither DISPLAY nor WAYLAND_DISPLAY)"};
-  return {"", "no display server answers at " + tried};
+  if (tried.empty()) return {"", "", "no display server is set (neither DISPLAY nor WAYLAND_DISPLAY)"};
+  return {"", "", "no display server answers at " + tried};
 }
 
 }  // namespace frontends

@@ -10,6 +10,7 @@ namespace frontends {
 
 struct DisplayServer {
   std::string driver;  // "x11" or "wayland" when one answered, else empty
+  std::string name;    // the one that answered, as "DISPLAY=:0"
   std::string why;     // when none answered: what was tried
 };
 

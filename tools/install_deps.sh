@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
-             groff-base man-db dpkg-dev file xterm kitty)
+             groff-base man-db dpkg-dev file xterm kitty xauth)
   shift
 fi
 log=${1:-$here/build/packages.log}

@@ -6,7 +6,8 @@
 set -u
 pexlo=$1 samples=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cp "$samples/CHART24.BMP" "$work/"
@@ -48,5 +49,22 @@ grep -q "pexlo_frontends.so.*the run is not shown" "$work/err" && [ "$(wc -l <"$
 [ $? = 2 ] || fail "a window without its module did not give status 2"
 grep -q "pexlo_frontends.so" "$work/err" || fail "the missing module is not named: $(cat "$work/err")"
 
+# A server that answers but refuses this client: its library's complaint stays
+# off the terminal; one line for a window asked for, nothing for auto.
+for n in $(seq 271 330); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { locked=":$n"; break; }
+done
+xauth -f "$work/cookie" add "$locked" . "$(mcookie)" 2>/dev/null
+Xvfb "$locked" -auth "$work/cookie" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${locked#:}" ] && break; sleep 0.05; done
+(cd "$work" && DISPLAY=$locked XAUTHORITY=/nonexistent timeout 10 "$pexlo" --display=window CHART24.BMP </dev/null 2>"$work/err")
+[ $? = 2 ] || fail "a refusing server: --display=window did not give status 2"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "no window on DISPLAY=$locked" "$work/err" ||
+  fail "a refusing server: not one line: $(cat "$work/err")"
+(cd "$work" && DISPLAY=$locked XAUTHORITY=/nonexistent timeout 10 "$pexlo" --display=auto CHART24.BMP </dev/null 2>"$work/err")
+[ $? = 0 ] || fail "a refusing server: auto failed"
+[ -s "$work/err" ] && fail "a refusing server: auto wrote: $(cat "$work/err")"
+
 [ "$failures" = 0 ] || exit 1
-echo "no display: 7 passed, 0 failed"
+echo "no display: 9 passed, 0 failed"

@@ -84,6 +84,17 @@ TERM=tmux-256color 16 palette16
 TERM=xterm-256color,COLORTERM=truecolor 256 palette256
 CASES
 
+# With a display server named that does not answer, auto draws in the terminal at once.
+for n in $(seq 99 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { dead=":$n"; break; }
+done
+tmux -L "$server" kill-session -t run 2>/dev/null
+tmux -L "$server" -u new-session -d -s run -x 120 -y 40 \
+  "cd '$work' && DISPLAY=$dead '$pexlo' --display=auto -k BANDS.MGG 2>err.txt; sleep 60"
+wait_for 'pane | grep -q "BANDS.MGG"'
+[ -s "$work/err.txt" ] && fail "auto without a display server wrote: $(cat "$work/err.txt")"
+modes=$((modes + 1))
+
 # The last line: each picture of a batch, its place, the rows of a tall one.
 cp "$samples/CHART24.BMP" "$samples/RAMP24.BMP" "$work/"
 rm -f "$work/BANDS.MGG" "$work/trace.txt"
