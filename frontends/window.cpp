@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -143,15 +143,18 @@ class WindowThread {
     // extensions) stay off the terminal; SDL's reason is reported instead.
     std::optional<QuietStandardError> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      quiet.reset();  // before the program's thread goes on
       opened.set_value(SDL_GetError());
       return;
     }
     std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                                                     SDL_WINDOWPOS_CENTERED, Width * scale, Height * scale, 0));
     if (!window || !SDL_GetWindowSurface(window.get())) {
-      opened.set_value(SDL_GetError());
+      std::string error = SDL_GetError();
       window.reset();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      quiet.reset();
+      opened.set_value(error);
       return;
     }
     quiet.reset();

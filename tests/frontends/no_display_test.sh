@@ -51,13 +51,12 @@ grep -q "pexlo_frontends.so" "$work/err" || fail "the missing module is not name
 
 # A server that answers but refuses this client: its library's complaint stays
 # off the terminal; one line for a window asked for, nothing for auto.
-for n in $(seq 271 330); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { locked=":$n"; break; }
-done
-xauth -f "$work/cookie" add "$locked" . "$(mcookie)" 2>/dev/null
-Xvfb "$locked" -auth "$work/cookie" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes every cookie of its file, whatever display it names.
+xauth -f "$work/cookie" add :0 . "$(mcookie)" 2>/dev/null
+Xvfb -displayfd 3 -auth "$work/cookie" -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${locked#:}" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+locked=":$(cat "$work/display")"
 (cd "$work" && DISPLAY=$locked XAUTHORITY=/nonexistent timeout 10 "$pexlo" --display=window CHART24.BMP </dev/null 2>"$work/err")
 [ $? = 2 ] || fail "a refusing server: --display=window did not give status 2"
 [ "$(wc -l <"$work/err")" = 1 ] && grep -q "no window on DISPLAY=$locked" "$work/err" ||

@@ -14,12 +14,11 @@ wait_for() {  # a shell condition, for up to thirty seconds
   fail "timed out waiting for: $1"
 }
 
-for n in $(seq 91 150); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes the first free display itself and says which when ready.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display LC_ALL=C.UTF-8
+wait_for '[ -s "$work/display" ]'
+export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
 wait_for "xdpyinfo >/dev/null 2>&1"
 window_id() { xwininfo -root -tree | awk '/"[^"]*pexlo"/ {print $1; exit}'; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }

@@ -16,12 +16,11 @@ wait_for() {
   for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
   return 1
 }
-for n in $(seq 151 210); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes the first free display itself and says which when ready.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+wait_for '[ -s "$work/display" ]' || { echo "FAIL: no virtual X server"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
 wait_for "xdpyinfo >/dev/null 2>&1" || { echo "FAIL: no virtual X server"; exit 1; }
 
 mkdir "$work/pictures"
