@@ -9,6 +9,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen_watcher.h"
+#include "frontends/terminal_mode.h"
 
 namespace frontends {
 
@@ -24,8 +25,14 @@ class Frontend : public machine::LiveKeys, public machine::ScreenWatcher {
 
 enum class Choice { Auto, None, Window, Terminal };
 
+struct FrontendSettings {
+  int scale = 2;  // the window's
+  TerminalMode terminal = TerminalMode::Auto;
+};
+
 // The front-end chosen, or null for none; why says what could not be opened.
-std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, int scale, std::string& why);
+std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, const FrontendSettings& settings,
+                                       std::string& why);
 
 // True at most once a frame (about 16 ms).
 class FramePacer {
@@ -44,7 +51,12 @@ class FramePacer {
 // The four screen values as greys: white, light grey, dark grey, black.
 constexpr uint8_t GreyOfValue[4] = {0xFF, 0xAA, 0x55, 0x00};
 
-// The title line: the CPU speed code and the power source.
-std::string StatusText(machine::Machine& handheld);
+// What is shown, for the window's title and the terminal's last line: the
+// picture's host name, its place in the run, the rows shown of a tall one,
+// the power source and the CPU speed; with dashes in UTF-8 or in ASCII.
+std::string StatusText(machine::Machine& handheld, bool utf8);
+
+// Whether the environment's locale is a UTF-8 one.
+bool LocaleIsUtf8();
 
 }  // namespace frontends

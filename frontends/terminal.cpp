@@ -13,7 +13,9 @@
 #include <cstring>
 #include <vector>
 
+#include "frontends/terminal_caps.h"
 #include "frontends/terminal_keys.h"
+#include "frontends/terminal_pictures.h"
 
 extern char** environ;
 
@@ -21,8 +23,12 @@ namespace frontends {
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 240;
+constexpr int Width = ScreenWidth;
+constexpr int Height = ScreenHeight;
+constexpr unsigned KittyId = 1;
+constexpr char KittyDeleteSequence[] = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+constexpr char BeginFrame[] = "\x1b[?2026h";  // synchronized update, where the terminal has it
+constexpr char EndFrame[] = "\x1b[?2026l";
 constexpr char EnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 constexpr char LeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
@@ -30,6 +36,7 @@ constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, S
 // The terminal's settings before raw mode, for the signal handler.
 struct termios gSavedMode;
 volatile sig_atomic_t gRawMode = 0;
+volatile sig_atomic_t gKittyShown = 0;
 
 void WriteAll(const char* data, size_t size) {
   while (size > 0) {
@@ -43,6 +50,8 @@ void WriteAll(const char* data, size_t size) {
 void RestoreTerminal() {
   if (!gRawMode) return;
   gRawMode = 0;
+  if (gKittyShown) WriteAll(KittyDeleteSequence, sizeof KittyDeleteSequence - 1);
+  gKittyShown = 0;
   WriteAll(LeaveSequence, sizeof LeaveSequence - 1);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedMode);
 }
@@ -61,11 +70,25 @@ struct ChafaUnref {
   void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
 };
 
-ChafaPixelMode BestPixelMode(ChafaTermInfo* info) {
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return CHAFA_PIXEL_MODE_KITTY;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return CHAFA_PIXEL_MODE_SIXELS;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) return CHAFA_PIXEL_MODE_ITERM2;
-  return CHAFA_PIXEL_MODE_SYMBOLS;
+// What the terminal database says the environment's terminal can do.
+TerminalAbilities AbilitiesOf(ChafaTermInfo* info) {
+  TerminalAbilities a;
+  a.trueColor = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT);
+  a.palette256 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256);
+  a.palette16 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_SET_COLOR_FGBG_16);
+  a.sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
+  a.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
+  a.iterm2 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
+  return a;
+}
+
+ChafaCanvasMode CanvasModeOf(TerminalMode mode) {
+  switch (mode) {
+    case TerminalMode::TrueColor: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case TerminalMode::Palette256: return CHAFA_CANVAS_MODE_INDEXED_240;  // the palette's own greys, not the system colours
+    case TerminalMode::Palette16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    default: return CHAFA_CANVAS_MODE_FGBG_BGFG;
+  }
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -77,12 +100,28 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// A terminal description that has every sequence, for a mode forced on a
+// terminal whose description lacks it.
+std::unique_ptr<ChafaTermInfo, ChafaUnref> RichInfo() {
+  const char* kitty[] = {"TERM=xterm-kitty", "COLORTERM=truecolor", nullptr};
+  std::unique_ptr<ChafaTermInfo, ChafaUnref> info(
+      chafa_term_db_detect(chafa_term_db_get_default(), const_cast<char**>(kitty)));
+  return info;
+}
+
 class ChafaTerminal final : public Terminal {
  public:
-  explicit ChafaTerminal(machine::Machine& handheld)
+  ChafaTerminal(machine::Machine& handheld, TerminalMode forced)
       : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)),
-        pixelMode_(BestPixelMode(info_.get())) {
+        utf8_(LocaleIsUtf8()) {
     enterRawMode();
+    TerminalAbilities abilities = AbilitiesOf(info_.get());
+    if (forced == TerminalMode::Auto && !abilities.kitty && !abilities.sixel) ask(abilities);
+    mode_ = ChooseMode(forced, abilities);
+    abilities.kitty = abilities.sixel = abilities.iterm2 = false;
+    // Characters where a picture cannot be sized: in the best colours there are.
+    blockMode_ = IsPictureMode(mode_) ? ChooseMode(TerminalMode::Auto, abilities) : mode_;
+    if (forced != TerminalMode::Auto) chafa_term_info_supplement(info_.get(), RichInfo().get());
     present();
   }
   ~ChafaTerminal() override { RestoreTerminal(); }
@@ -106,14 +145,19 @@ class ChafaTerminal final : public Terminal {
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
     unsigned short cols = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
     const machine::ScreenBytes& screen = handheld_.screen();
-    bool resized = cols != cols_ || rows != rows_;
+    bool resized = cols != cols_ || rows != rows_ || size.ws_xpixel != xpixels_ || size.ws_ypixel != ypixels_;
     bool sameScreen = !shown_.empty() && std::equal(shown_.begin(), shown_.end(), screen.begin());
-    if (resized) lines_.clear();  // draw everything
+    if (resized) {
+      lines_.clear();  // draw everything
+      WriteAll("\x1b[2J", 4);
+    }
     cols_ = cols;
     rows_ = rows;
+    xpixels_ = size.ws_xpixel;
+    ypixels_ = size.ws_ypixel;
     if (!sameScreen || resized) {
       shown_.assign(screen.begin(), screen.begin() + 256 * Height);
-      draw(size);
+      draw();
     }
     drawStatus(resized);
   }
@@ -143,32 +187,68 @@ class ChafaTerminal final : public Terminal {
     WriteAll(EnterSequence, sizeof EnterSequence - 1);
   }
 
-  std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config(const struct winsize& size) {
-    std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config(chafa_canvas_config_new());
-    chafa_canvas_config_set_pixel_mode(config.get(), pixelMode_);
-    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-    int cellWidth = size.ws_xpixel && cols_ ? size.ws_xpixel / cols_ : 0;
-    int cellHeight = size.ws_ypixel && rows_ ? size.ws_ypixel / rows_ : 0;
-    if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS && cellWidth > 0 && cellHeight > 0) {
-      // A picture at the screen's own pixel size.
-      chafa_canvas_config_set_cell_geometry(config.get(), cellWidth, cellHeight);
-      chafa_canvas_config_set_geometry(config.get(), (Width + cellWidth - 1) / cellWidth,
-                                       (Height + cellHeight - 1) / cellHeight);
-    } else {
-      // Blocks, scaled down to fit: a cell is about twice as tall as wide.
-      std::unique_ptr<ChafaSymbolMap, ChafaUnref> symbols(chafa_symbol_map_new());
-      chafa_symbol_map_add_by_tags(symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
-      chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-      // With cells twice as tall as wide, 640 x 240 takes 16 columns for 3 rows.
-      int cols = std::min<int>(cols_, Width / 4);
-      int rows = std::max(1, std::min<int>(rows_ - 1, cols * 3 / 16));
-      cols = std::max(1, std::min(cols, rows * 16 / 3));
-      chafa_canvas_config_set_geometry(config.get(), cols, rows);
+  // Asks the terminal what it shows, waiting a short while for its answers;
+  // keys typed meanwhile go on to the keyboard.
+  void ask(TerminalAbilities& abilities) {
+    WriteAll(TerminalQuestions, sizeof TerminalQuestions - 1);
+    std::string answers;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!ReadAnswers(answers, abilities)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      struct pollfd in {STDIN_FILENO, POLLIN, 0};
+      if (left.count() <= 0 || poll(&in, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[256];
+      ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) break;
+      answers.append(buffer, static_cast<size_t>(n));
     }
+    type(&handheld_.keyboard(), parser_.feed(answers));  // the answers themselves are no keys
+  }
+
+  // The picture's scale in this window, 0 when it must be drawn in characters.
+  int pictureScale() const {
+    if (!IsPictureMode(mode_) || !xpixels_ || !ypixels_ || rows_ < 2) return 0;
+    int cellHeight = ypixels_ / rows_;
+    return PictureScale(xpixels_, cellHeight * (rows_ - 1));  // the last line is the status line
+  }
+
+  std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config() {
+    std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config(chafa_canvas_config_new());
+    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa_canvas_config_set_canvas_mode(config.get(), CanvasModeOf(blockMode_));
+    // Blocks, scaled down to fit: a cell is about twice as tall as wide.
+    std::unique_ptr<ChafaSymbolMap, ChafaUnref> symbols(chafa_symbol_map_new());
+    chafa_symbol_map_add_by_tags(symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+    chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
+    // With cells twice as tall as wide, 640 x 240 takes 16 columns for 3 rows.
+    int cols = std::min<int>(cols_, Width / 4);
+    int rows = std::max(1, std::min<int>(rows_ - 1, cols * 3 / 16));
+    cols = std::max(1, std::min(cols, rows * 16 / 3));
+    chafa_canvas_config_set_geometry(config.get(), cols, rows);
     return config;
   }
 
-  void draw(const struct winsize& size) {
+  void draw() {
+    std::string out = BeginFrame;
+    if (int scale = pictureScale()) {
+      out += "\x1b[H";
+      if (mode_ == TerminalMode::Kitty) {
+        out += KittyPicture(shown_.data(), scale, KittyId);
+        gKittyShown = 1;
+      } else if (mode_ == TerminalMode::Sixel) {
+        out += SixelPicture(shown_.data(), scale);
+      } else {
+        out += Iterm2Picture(shown_.data(), scale);
+      }
+    } else {
+      out += drawBlocks();
+    }
+    out += EndFrame;
+    WriteAll(out.data(), out.size());
+  }
+
+  // Only the lines that changed are written again.
+  std::string drawBlocks() {
     std::vector<uint8_t> rgba(Width * Height * 4);
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < Width; ++x) {
@@ -177,34 +257,39 @@ class ChafaTerminal final : public Terminal {
         p[0] = p[1] = p[2] = grey;
         p[3] = 0xFF;
       }
-    auto settings = config(size);
+    auto settings = config();
     std::unique_ptr<ChafaCanvas, ChafaUnref> canvas(chafa_canvas_new(settings.get()));
     chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), Width, Height, Width * 4);
     GString* printed = chafa_canvas_print(canvas.get(), info_.get());
     std::string text(printed->str, printed->len);
     g_string_free(printed, TRUE);
     std::string out;
-    if (pixelMode_ != CHAFA_PIXEL_MODE_SYMBOLS && size.ws_xpixel) {
-      out = "\x1b[H" + text;
-    } else {
-      // Only the lines that changed are written again.
-      std::vector<std::string> lines = SplitLines(text);
-      for (size_t i = 0; i < lines.size(); ++i) {
-        if (i < lines_.size() && lines_[i] == lines[i]) continue;
-        out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i] + "\x1b[0m";
-      }
-      lines_ = lines;
+    std::vector<std::string> lines = SplitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i < lines_.size() && lines_[i] == lines[i]) continue;
+      out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i] + "\x1b[0m";
     }
+    lines_ = lines;
+    return out;
+  }
+
+  // The last line: what is shown, the power source and the speed, when they change.
+  void drawStatus(bool always) {
+    std::string status = StatusText(handheld_, utf8_);
+    if (status == status_ && !always) return;
+    status_ = status;
+    std::string out = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + fit(status, cols_);
     WriteAll(out.data(), out.size());
   }
 
-  // The last line: the CPU speed code and the power source, when they change.
-  void drawStatus(bool always) {
-    std::string status = StatusText(handheld_);
-    if (status == status_ && !always) return;
-    status_ = status;
-    std::string out = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + status.substr(0, cols_);
-    WriteAll(out.data(), out.size());
+  // At most `cols` characters, a UTF-8 sequence never cut.
+  std::string fit(const std::string& text, size_t cols) const {
+    size_t chars = 0, at = 0;
+    for (; at < text.size(); ++at) {
+      bool continuation = utf8_ && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+      if (!continuation && chars++ == cols) break;
+    }
+    return text.substr(0, at);
   }
 
   // Keys from the terminal into the keyboard buffer; an Esc alone is told
@@ -231,24 +316,26 @@ class ChafaTerminal final : public Terminal {
 
   machine::Machine& handheld_;
   std::unique_ptr<ChafaTermInfo, ChafaUnref> info_;
-  ChafaPixelMode pixelMode_;
+  bool utf8_;
+  TerminalMode mode_ = TerminalMode::Symbols;
+  TerminalMode blockMode_ = TerminalMode::Symbols;
   TerminalKeyParser parser_;
   FramePacer pacer_;
   std::vector<uint8_t> shown_;
   std::vector<std::string> lines_;
   std::string status_;
-  unsigned short cols_ = 0, rows_ = 0;
+  unsigned short cols_ = 0, rows_ = 0, xpixels_ = 0, ypixels_ = 0;
   bool closed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(machine::Machine& handheld, std::string& why) {
+std::unique_ptr<Terminal> Terminal::Open(machine::Machine& handheld, TerminalMode mode, std::string& why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     why = "standard input and output are not a terminal";
     return nullptr;
   }
-  return std::make_unique<ChafaTerminal>(handheld);
+  return std::make_unique<ChafaTerminal>(handheld, mode);
 }
 
 }  // namespace frontends

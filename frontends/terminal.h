@@ -12,7 +12,7 @@ namespace frontends {
 class Terminal : public Frontend {
  public:
   // Null, with the reason, when standard input and output are no terminal.
-  static std::unique_ptr<Terminal> Open(machine::Machine& handheld, std::string& why);
+  static std::unique_ptr<Terminal> Open(machine::Machine& handheld, TerminalMode mode, std::string& why);
 };
 
 }  // namespace frontends

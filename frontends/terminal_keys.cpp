@@ -42,6 +42,13 @@ size_t Sequence(const std::string& s, uint16_t& key) {
     key = ArrowKey(s[2]);
     return 3;
   }
+  if (s[1] == '_' || s[1] == 'P' || s[1] == ']') {  // a terminal's answer string, ended by ESC \ (or BEL)
+    for (size_t i = 2; i < s.size(); ++i) {
+      if (s[i] == '\a' && s[1] == ']') return i + 1;
+      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2;
+    }
+    return 0;
+  }
   if (s[1] != '[') {  // Esc, then an ordinary key
     key = Esc;
     return 1;

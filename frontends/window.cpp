@@ -1,17 +1,22 @@
 #include "frontends/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
+#include "frontends/display_probe.h"
 #include "frontends/sdl_keys.h"
 
 namespace frontends {
@@ -83,6 +88,32 @@ class Exchange {
   bool closed_ = false;
 };
 
+// What is shown, then the program's name, as desktops title their windows.
+std::string Title(machine::Machine& handheld) { return StatusText(handheld, true) + " \u2014 pexlo"; }
+
+// Standard error sent to /dev/null while it lives. Used only while the
+// program's thread waits for the window to open, so nothing else is lost.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -108,18 +139,25 @@ class WindowThread {
 
  private:
   void run(int scale, const std::string& title, std::promise<std::string>& opened) {
+    // The display libraries' own complaints (authorization, missing
+    // extensions) stay off the terminal; SDL's reason is reported instead.
+    std::optional<QuietStandardError> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      quiet.reset();  // before the program's thread goes on
       opened.set_value(SDL_GetError());
       return;
     }
     std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                                                     SDL_WINDOWPOS_CENTERED, Width * scale, Height * scale, 0));
     if (!window || !SDL_GetWindowSurface(window.get())) {
-      opened.set_value(SDL_GetError());
+      std::string error = SDL_GetError();
       window.reset();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      quiet.reset();
+      opened.set_value(error);
       return;
     }
+    quiet.reset();
     opened.set_value("");
     loop(window.get());
     window.reset();
@@ -205,7 +243,7 @@ class SdlWindow final : public Window {
 
   bool closed() const override { return exchange_->closed(); }
 
-  void present() override { exchange_->publish(handheld_.screen().data(), StatusText(handheld_)); }
+  void present() override { exchange_->publish(handheld_.screen().data(), Title(handheld_)); }
 
   void linger() override {
     present();
@@ -226,10 +264,24 @@ class SdlWindow final : public Window {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std::string& why) {
+  // SDL is started only on a server that answers, and only with its driver,
+  // so that it neither waits on a dead one nor tries others noisily. A driver
+  // the person chose themselves is left to SDL.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  std::string place = chosen && *chosen ? std::string("SDL_VIDEODRIVER=") + chosen : "";
+  if (place.empty()) {
+    DisplayServer server = ProbeDisplayServer();
+    if (server.driver.empty()) {
+      why = server.why;
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver.c_str());
+    place = server.name;
+  }
   auto exchange = std::make_unique<Exchange>();
-  auto thread = std::make_unique<WindowThread>(*exchange, scale, StatusText(handheld));
+  auto thread = std::make_unique<WindowThread>(*exchange, scale, Title(handheld));
   if (!thread->error().empty()) {
-    why = thread->error();
+    why = "no window on " + place + ": " + thread->error();
     return nullptr;
   }
   auto window = std::make_unique<SdlWindow>(handheld, std::move(exchange), std::move(thread));

@@ -84,6 +84,19 @@ const std::map<std::string, Setter>& Setters() {
          if (n) o.scale = static_cast<int>(*n);
          return n.has_value();
        }},
+      {"terminal", [](const std::string& v, HostOptions& o) {
+         using frontends::TerminalMode;
+         return Choose<TerminalMode>(v,
+                                     {{"auto", TerminalMode::Auto},
+                                      {"truecolor", TerminalMode::TrueColor},
+                                      {"256", TerminalMode::Palette256},
+                                      {"16", TerminalMode::Palette16},
+                                      {"symbols", TerminalMode::Symbols},
+                                      {"sixel", TerminalMode::Sixel},
+                                      {"kitty", TerminalMode::Kitty},
+                                      {"iterm2", TerminalMode::Iterm2}},
+                                     o.terminal);
+       }},
       {"machine", [](const std::string& v, HostOptions& o) {
          return Choose<MachineKind>(v,
                                     {{"mobilegear", MachineKind::MobileGear},
@@ -194,6 +207,10 @@ Host options (before the picture; a lone -- ends them):
                          where the screen is shown: auto picks a window on a
                          desktop, else the terminal, else nowhere
   --scale=N              window scale, 1 to 8 (default 2)
+  --terminal=auto|truecolor|256|16|symbols|sixel|kitty|iterm2
+                         how the terminal draws: auto asks the terminal; the
+                         others force greys in 24-bit, 256 or 16 colours,
+                         the terminal's two colours, or a picture protocol
   --machine=mobilegear|mobilegear-rom|pc|no-video-bios
                          the machine emulated (default mobilegear)
   --battery-service=none|MAJOR.MINOR

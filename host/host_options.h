@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
 
 namespace host {
@@ -22,6 +23,7 @@ struct HostOptions {
   bool verbose = false;  // a line for every picture handled
   Display display = Display::Auto;
   int scale = 2;
+  frontends::TerminalMode terminal = frontends::TerminalMode::Auto;
   machine::MachineKind kind = machine::MachineKind::MobileGear;
   std::optional<uint16_t> batteryVersion = 0x0101;
   PowerChoice power = PowerChoice::Host;

@@ -191,6 +191,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
   for (size_t i = 0; i < pictures.size(); ++i) {
     std::vector<std::string> run = args;
     run.push_back(pictures[i]);
+    handheld.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(pictures.size()));
     outcomes.beginRun(options.pictures[i]);
     RunProgram(handheld, run);
     outcomes.endRun();
@@ -222,7 +223,8 @@ int Run(const HostOptions& options) {
   std::vector<std::string> pictures = PictureArguments(options, handheld.files(), utf8);
   handheld.keyboard().setScript(options.keys);
   std::string why;
-  std::unique_ptr<frontends::Frontend> frontend = LoadFrontend(ChoiceOf(options.display), handheld, options.scale, why);
+  std::unique_ptr<frontends::Frontend> frontend =
+      LoadFrontend(ChoiceOf(options.display), handheld, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs

@@ -21,6 +21,8 @@ class Heap {
   void* allocate(size_t size);
   void release(void* block);
   void setExhausted(bool exhausted) { exhausted_ = exhausted; }
+  // The blocks given out and not yet freed, with their sizes.
+  const std::map<void*, size_t>& blocks() const { return blocks_; }
 
  private:
   const char* name_;

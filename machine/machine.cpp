@@ -86,6 +86,40 @@ uint16_t Machine::farCall(FarAddress fn, uint8_t* arg, size_t size) {
   return ax;
 }
 
+// What the program opens to show: its host name, the search's place for
+// it, its size.
+void Machine::noteShown(const std::string& dosName) {
+  std::optional<std::filesystem::path> path = files_.resolve(dosName, false);
+  shown_.hostName = path ? path->lexically_proximate(config_.driveC).string() : dosName;
+  shown_.place = searchPlace_;
+  shown_.count = searchCount_;
+  shown_.firstRow = 0;
+  // The size costs another read of the file: taken only while a front-end shows it.
+  shown_.width = shown_.height = 0;
+  if (path && watcher_) ReadPictureSize(path->string(), shown_.width, shown_.height);
+}
+
+void Machine::noteSearch(const std::string& pattern, uint16_t error) {
+  if (!pattern.empty()) {
+    searchPlace_ = error ? 0 : 1;
+    searchCount_ = 0;
+    // Counting the names lists the folder again: done only while a front-end shows them.
+    if (!error && watcher_) {
+      uint16_t ignored = 0;
+      std::filesystem::path folder;
+      searchCount_ = static_cast<unsigned>(search_.matches(pattern, folder, ignored).size());
+    }
+  } else if (!error && searchPlace_) {
+    ++searchPlace_;
+  }
+}
+
+const ShownPicture& Machine::shown() {
+  if (shown_.height > 240)
+    shown_.firstRow = FirstRowShown(screen_->data(), farHeap_.blocks(), shown_.width, shown_.firstRow);
+  return shown_;
+}
+
 bool Machine::readFar(FarAddress at, void* dst, size_t n) const {
   const uint8_t* src = memory_.resolve(at, n);
   if (!src) {
@@ -120,6 +154,7 @@ std::string FoundName(uint16_t error, const uint8_t* record) {
 FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
   FILE* file = files_.open(dosName, mode);
   KeptErrno error;
+  if (file && mode == "rb") noteShown(dosName);
   if (events_) events_->opened(dosName, mode, file != nullptr, error.value());
   return file;
 }
@@ -143,6 +178,7 @@ int Machine::dosRemove(const std::string& dosName) {
 uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
   uint16_t error = search_.findFirst(pattern, attr, record);
   KeptErrno kept;
+  noteSearch(pattern, error);
   if (events_) events_->searched(pattern, error, FoundName(error, record));
   return error;
 }
@@ -150,6 +186,7 @@ uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* 
 uint16_t Machine::findNext(uint8_t* record) {
   uint16_t error = search_.findNext(record);
   KeptErrno kept;
+  noteSearch("", error);
   if (events_) events_->searched("", error, FoundName(error, record));
   return error;
 }

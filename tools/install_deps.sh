@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when missing; with --tests,
-# also those the tests need (a virtual X server and tools to drive it, tmux).
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev)
+# also those the tests need (a virtual X server and tools to drive it, tmux,
+# man and groff, the package tools, xterm and kitty). Says so in one line; apt's output goes
+# to LOG (default build/packages.log beside this script), whose end is shown
+# when it fails.
+here="$(cd "$(dirname "$0")/.." && pwd)"
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev)
 if [ "${1:-}" = --tests ]; then
-  packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev)
+  packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
+             groff-base man-db dpkg-dev file xterm kitty xauth)
+  shift
 fi
+log=${1:-$here/build/packages.log}
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -12,7 +19,12 @@ done
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "Installing ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+  mkdir -p "$(dirname "$log")"
+  echo "pexlo: installing packages: ${missing[*]} (log: $log)" >&2
+  if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } \
+      >"$log" 2>&1; then
+    echo "pexlo: installing packages failed; the end of $log:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
 fi

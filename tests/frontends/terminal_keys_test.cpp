@@ -18,6 +18,10 @@ TEST(TerminalKeys, EverySequenceTerminalsSendForTheArrows) {
       {"\x1b[5~", {}},                                // a key the handheld lacks
       {" \r\ta Z9\x7f", {0x3920, 0x1C0D, 0x0F09, 0x1E61, 0x3920, 0x2C5A, 0x0A39, 0x0E08}},
       {"\x1b" "a", {0x011B, 0x1E61}},                 // Esc, then a key
+      // The terminal's late answers to the questions asked at the start are no keys.
+      {"\x1b[?63;1;2;4;22c\x1b[B", {0x50E0}},
+      {"\x1b_Gi=31;OK\x1b\\ ", {0x3920}},
+      {"\x1b]11;rgb:0000/0000/0000\a\x1bP1$r0m\x1b\\", {}},
   };
   for (const Row& row : rows) {
     TerminalKeyParser parser;

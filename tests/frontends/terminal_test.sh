@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front-end under tmux: the picture appears in block characters,
-# an arrow scrolls, Esc ends the run, and the terminal is put back as it was,
-# also when the program is killed by a signal.
+# in four greys with whatever colours the terminal has; an arrow scrolls, Esc
+# ends the run; the last line says what is shown; and the terminal is put
+# back as it was, also when the program is killed by a signal.
 set -u
 pexlo=$1 samples=$2
 work=$(mktemp -d)
@@ -17,6 +18,8 @@ pane() { tmux -L "$server" capture-pane -p -t run; }
 keys() { if [ -f "$work/trace.txt" ]; then awk -v k="key $1" '$0 == k {n++} END {print n + 0}' "$work/trace.txt"; else echo 0; fi; }
 cp "$samples/TALL8.BMP" "$work/"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# A session that outlives the others, so that the server never exits between them.
+tmux -L "$server" new-session -d -s keep "sleep 600"
 
 start() {  # runs pexlo in a fresh tmux pane, then reports the terminal's mode
   rm -f "$work/trace.txt"
@@ -41,7 +44,78 @@ pane | grep -q "[▀▄]" && fail "the picture was left on the terminal"
 
 start -k
 wait_for 'grep -q "^wait" "$work/trace.txt"'
-pkill -TERM -f -- "^$pexlo --display=terminal" || fail "no program to signal"
+# Only this pane's program: other tests may run the same binary meanwhile.
+shell=$(tmux -L "$server" display-message -p -t run '#{pane_pid}')
+program=$(pgrep -P "$shell" -f -- "--display=terminal")
+[ -n "$program" ] && kill -TERM "$program" || fail "no program to signal"
 wait_for 'pane | grep -q "^MODE"'
 pane | grep -q "^MODE icanon" || fail "a signal left the terminal in raw mode"
-echo "terminal: 2 passed, 0 failed"
+# The four screen values as four colours, by TERM (COLORTERM unset) or forced.
+# A colour as capture-pane -e writes it: 24-bit "2;R;G;B", palette "5;N", 16 colours "cN".
+colours() {
+  pane_e | grep -o $'\x1b\[[0-9;]*m' | tr -d '\033[m' | awk -F';' '
+    ($1 == 38 || $1 == 48) && $2 == 2 {print "2;" $3 ";" $4 ";" $5; next}
+    ($1 == 38 || $1 == 48) && $2 == 5 {print "5;" $3; next}
+    $1 >= 30 && $1 <= 37 {print "c" $1 - 30} $1 >= 40 && $1 <= 47 {print "c" $1 - 40}
+    $1 >= 90 && $1 <= 97 {print "c" $1 - 82} $1 >= 100 && $1 <= 107 {print "c" $1 - 92}' | sort -u
+}
+pane_e() { tmux -L "$server" capture-pane -e -p -t run; }
+{ printf '\x00\x01\xf0\x00'; for b in '\000' '\125' '\252' '\377'; do head -c 15360 /dev/zero | tr '\000' "$b"; done; } >"$work/BANDS.MGG"
+true24="2;255;255;255 2;170;170;170 2;85;85;85 2;0;0;0" palette256="5;231 5;248 5;240 5;16" palette16="c15 c7 c8 c0"
+modes=0
+while read -r env mode expected; do
+  tmux -L "$server" kill-session -t run 2>/dev/null
+  tmux -L "$server" -u new-session -d -s run -x 120 -y 40 \
+    "cd '$work' && env -u COLORTERM -u TMUX ${env//,/ } '$pexlo' --display=terminal --terminal=$mode -k BANDS.MGG; sleep 60"
+  wait_for 'pane | grep -q "BANDS.MGG"'
+  sleep 0.2
+  got=$(colours)
+  for colour in ${!expected}; do
+    grep -qx -- "$colour" <<<"$got" || fail "$env --terminal=$mode: no colour $colour among: $(echo $got)"
+  done
+  modes=$((modes + 1))
+done <<CASES
+TERM=xterm-256color,COLORTERM=truecolor auto true24
+TERM=tmux-256color auto palette256
+TERM=xterm auto palette256
+TERM=linux auto palette16
+TERM=xterm truecolor true24
+TERM=tmux-256color 16 palette16
+TERM=xterm-256color,COLORTERM=truecolor 256 palette256
+CASES
+
+# With a display server named that does not answer, auto draws in the terminal at once.
+for n in $(seq 99 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { dead=":$n"; break; }
+done
+tmux -L "$server" kill-session -t run 2>/dev/null
+tmux -L "$server" -u new-session -d -s run -x 120 -y 40 \
+  "cd '$work' && DISPLAY=$dead '$pexlo' --display=auto -k BANDS.MGG 2>err.txt; sleep 60"
+wait_for 'pane | grep -q "BANDS.MGG"'
+[ -s "$work/err.txt" ] && fail "auto without a display server wrote: $(cat "$work/err.txt")"
+modes=$((modes + 1))
+
+# The last line: each picture of a batch, its place, the rows of a tall one.
+cp "$samples/CHART24.BMP" "$samples/RAMP24.BMP" "$work/"
+rm -f "$work/BANDS.MGG" "$work/trace.txt"
+tmux -L "$server" kill-session -t run 2>/dev/null
+tmux -L "$server" -u new-session -d -s run -x 120 -y 40 \
+  "cd '$work' && '$pexlo' --display=terminal --power=battery --trace=trace.txt -k '*.BMP'; sleep 60"
+last_line() {
+  expected=$1
+  for _ in $(seq 200); do [ "$(pane | tail -n 1)" = "$expected" ] && return 0; sleep 0.05; done
+  fail "the last line is \"$(pane | tail -n 1)\", not \"$expected\""
+}
+waits() { awk '/^wait/ {n++} END {print n + 0}' "$work/trace.txt" 2>/dev/null || echo 0; }
+wait_for '[ "$(waits)" -ge 1 ]'
+last_line "CHART24.BMP — 1 of 3 — battery, slow"
+tmux -L "$server" send-keys -t run Space
+wait_for '[ "$(waits)" -ge 2 ]'
+last_line "RAMP24.BMP — 2 of 3 — battery, slow"
+tmux -L "$server" send-keys -t run Space
+wait_for '[ "$(waits)" -ge 3 ]'
+last_line "TALL8.BMP — 3 of 3 — rows 0–239 of 1000 — battery, slow"
+tmux -L "$server" send-keys -t run Down
+wait_for '[ "$(waits)" -ge 4 ]'
+last_line "TALL8.BMP — 3 of 3 — rows 5–244 of 1000 — battery, slow"
+echo "terminal: $((3 + modes)) passed, 0 failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window front-end under a virtual X server: it shows what --snapshot
-# writes, arrow keys sent to it scroll, and closing it ends the run through
-# the battery UI's end.
+# writes, arrow keys sent to it scroll, its title says what is shown, and
+# closing it ends the run through the battery UI's end.
 set -u
 pexlo=$1 close_window=$2 samples=$3
 work=$(mktemp -d)
@@ -14,14 +14,13 @@ wait_for() {  # a shell condition, for up to thirty seconds
   fail "timed out waiting for: $1"
 }
 
-for n in $(seq 91 150); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes the first free display itself and says which when ready.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display
+wait_for '[ -s "$work/display" ]'
+export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
 wait_for "xdpyinfo >/dev/null 2>&1"
-window_id() { xwininfo -root -tree | awk '/"pexlo - / {print $1; exit}'; }
+window_id() { xwininfo -root -tree | awk '/"[^"]*pexlo"/ {print $1; exit}'; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }
 
 cp "$samples/TALL8.BMP" "$samples/RAMP24.BMP" "$work/"
@@ -58,4 +57,32 @@ wait_for '[ "$(waits "$work/close.txt")" -ge 1 ]'
 wait "$pid" || fail "pexlo failed after the window closed"
 grep -q '^key 011B' "$work/close.txt" || fail "the wait did not get Esc"
 [ "$(tail -n 2 "$work/close.txt" | head -n 1)" = "cpu speed=3" ] || fail "the battery UI's end did not run"
-echo "window: 2 passed, 0 failed"
+# The title names each picture of a batch, its place, and the rows shown of a tall one.
+mkdir "$work/batch"
+cp "$samples/CHART24.BMP" "$samples/RAMP24.BMP" "$samples/TALL8.BMP" "$work/batch/"
+"$pexlo" --display=window --power=battery --drive-c="$work/batch" --trace="$work/batch.txt" -k '*.BMP' &
+pid=$!
+wait_for '[ -n "$(window_id)" ]'
+id=$(window_id)
+title() { xprop -id "$id" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
+expect_title() {
+  expected=$1
+  for _ in $(seq 200); do [ "$(title)" = "$expected" ] && return 0; sleep 0.05; done
+  fail "the title is \"$(title)\", not \"$expected\""
+}
+wait_for '[ "$(waits "$work/batch.txt")" -ge 1 ]'
+expect_title "CHART24.BMP — 1 of 3 — battery, slow — pexlo"
+xdotool key --window "$id" space
+wait_for '[ "$(waits "$work/batch.txt")" -ge 2 ]'
+expect_title "RAMP24.BMP — 2 of 3 — battery, slow — pexlo"
+xdotool key --window "$id" space
+wait_for '[ "$(waits "$work/batch.txt")" -ge 3 ]'
+expect_title "TALL8.BMP — 3 of 3 — rows 0–239 of 1000 — battery, slow — pexlo"
+xdotool key --window "$id" Down
+wait_for '[ "$(waits "$work/batch.txt")" -ge 4 ]'
+expect_title "TALL8.BMP — 3 of 3 — rows 5–244 of 1000 — battery, slow — pexlo"
+xdotool key --window "$id" Escape  # ends the scrolling,
+wait_for '[ "$(waits "$work/batch.txt")" -ge 5 ]'
+xdotool key --window "$id" Escape  # and the -k wait after it the run
+wait "$pid" || fail "pexlo failed on the batch"
+echo "window: 3 passed, 0 failed"
