@@ -43,8 +43,9 @@
     }
   }
 
-  function outputText() {
-    return output.map((c) => decoders[c.stream].decode(new Uint8Array(c.bytes))).join('');
+  // The text written so far: both streams, or only 'out' or 'err'.
+  function outputText(stream = null) {
+    return output.filter((c) => !stream || c.stream === stream).map((c) => decoders[c.stream].decode(new Uint8Array(c.bytes))).join('');
   }
 
   function renderOutput() {
@@ -72,6 +73,21 @@
         pexlo._free(at);
         $('stop').disabled = true;
       });
+  }
+
+  // A key for the run now shown. Called directly, not through ccall, which
+  // would take over the promise of the run that waits.
+  function press(code, key, shift) {
+    const encoder = new TextEncoder();
+    const [c, k] = [encoder.encode(code), encoder.encode(key)];
+    const at = pexlo._malloc(c.length + k.length + 2);
+    pexlo.HEAPU8.set(c, at);
+    pexlo.HEAPU8[at + c.length] = 0;
+    pexlo.HEAPU8.set(k, at + c.length + 1);
+    pexlo.HEAPU8[at + c.length + 1 + k.length] = 0;
+    const typed = pexlo._PexloPageKey(at, at + c.length + 1, shift ? 1 : 0);
+    pexlo._free(at);
+    return typed !== 0;
   }
 
   function clearDriveC() {
@@ -156,8 +172,7 @@
     $('files').addEventListener('change', async (e) => showFiles(await readFiles(e.target.files)));
     canvas.addEventListener('keydown', (e) => {
       if (e.ctrlKey || e.altKey || e.metaKey || !pexlo) return;
-      if (pexlo.ccall('PexloPageKey', 'number', ['string', 'string', 'number'], [e.code, e.key, e.shiftKey ? 1 : 0]))
-        e.preventDefault();
+      if (press(e.code, e.key, e.shiftKey)) e.preventDefault();
     });
     $('stop').onclick = () => pexlo && pexlo._PexloPageClose();
     $('zip').onclick = () => download('pexlo-mgg.zip', StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))));
@@ -172,7 +187,11 @@
     m.FS.mkdir(DriveC);
     m.FS.chdir(DriveC);
     wire();
-    queue = run(['pexlo', '--codepage=raw']).then((s) => { $('status').textContent = 'ready'; return s; });
+    queue = run(['pexlo', '--codepage=raw']).then((s) => {
+      $('status').textContent = 'ready';
+      window.pexloPage.readyAt = performance.now();
+      return s;
+    });
     return queue;
   });
 
@@ -183,7 +202,7 @@
     idle: () => queue,
     saved: () => saved,
     outputText,
-    press: (code, key = '', shift = false) => pexlo.ccall('PexloPageKey', 'number', ['string', 'string', 'number'], [code, key, shift ? 1 : 0]),
+    press,
     zip: () => StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))),
   };
 })();

@@ -81,7 +81,8 @@ void PageFrontend::onActivity() {
 void PageFrontend::waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) {
   present();
   if (pressed_.empty() && !closed_) emscripten_sleep(static_cast<unsigned>(limit.count()));
-  while (!pressed_.empty()) {
+  // Keys beyond the buffer's room wait for the next wait, none lost.
+  while (!pressed_.empty() && keyboard.waiting() < machine::Keyboard::Capacity) {
     keyboard.type(pressed_.front());
     pressed_.pop_front();
   }
