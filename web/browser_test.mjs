@@ -86,11 +86,24 @@ async function pageRun(page, files, options, keys = []) {
   await page.evaluate(`(() => {
     for (const box of document.querySelectorAll('#options input')) box.checked = ${JSON.stringify(options)}.includes(box.value);
     const files = ${JSON.stringify(given)}.map((f) => ({ name: f.name, bytes: Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0)) }));
+    pexloPage.waits = 0;
     window.before = { out: pexloPage.outputText('out').length, err: pexloPage.outputText('err').length };
     window.started = performance.now();
     window.run = pexloPage.showFiles(files).then((status) => ({ status, ms: performance.now() - started }));
+    window.run.then(() => { window.runDone = window.run; });
     return 0; })()`);
-  for (const key of keys) await page.key(...Keys[key]);
+  // A key at each wait, as --keys types them; then Space, as the Linux
+  // program gets it at every wait once its keys are used up.
+  let waits = 0;
+  for (const queue = [...keys]; ;) {
+    const [now, done] = await page.evaluate('[pexloPage.waits, window.runDone === window.run]');
+    if (done) break;
+    if (now > waits) {
+      waits = now;
+      await page.key(...Keys[queue.shift() || 'space']);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
   const { status, ms } = await page.evaluate('window.run');
   const result = await page.evaluate(`(() => {
     const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 240).data;
@@ -168,7 +181,7 @@ try {
   await check('no error thrown on the page', async () => assert.deepEqual(page.errors, []));
 } catch (error) {
   failures++;
-  console.log(`FAILED: ${error.stack}\n${browser.log}`);
+  console.log(`FAILED: ${error.stack}\n${browser.log.slice(-2000)}`);
 } finally {
   clearTimeout(watchdog);
   await browser.close();

@@ -181,6 +181,7 @@
   // Loads the program and runs it without arguments: its usage text.
   const ready = createPexlo({
     onScreen: show,
+    onWait: () => { window.pexloPage.waits++; },
     preRun: [(m) => m.FS.init(() => null, (b) => write('out', b), (b) => write('err', b))],
   }).then((m) => {
     pexlo = m;
@@ -198,6 +199,7 @@
   // For the browser test and the console: what the page holds.
   window.pexloPage = {
     ready,
+    waits: 0,  // the waits for a key begun so far
     showFiles,
     idle: () => queue,
     saved: () => saved,

@@ -7,6 +7,7 @@
 #include "machine/pc_keys.h"
 
 extern "C" void pexlo_page_show(const uint8_t* screen, const char* status);
+extern "C" void pexlo_page_waits();
 
 namespace web {
 
@@ -80,11 +81,14 @@ void PageFrontend::onActivity() {
 
 void PageFrontend::waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) {
   present();
+  if (!waiting_) pexlo_page_waits();
+  waiting_ = true;
   if (pressed_.empty() && !closed_) emscripten_sleep(static_cast<unsigned>(limit.count()));
   // Keys beyond the buffer's room wait for the next wait, none lost.
   while (!pressed_.empty() && keyboard.waiting() < machine::Keyboard::Capacity) {
     keyboard.type(pressed_.front());
     pressed_.pop_front();
+    waiting_ = false;
   }
 }
 

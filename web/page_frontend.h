@@ -32,6 +32,7 @@ class PageFrontend : public frontends::Frontend {
   frontends::FramePacer pacer_;
   std::deque<uint16_t> pressed_;
   bool closed_ = false;
+  bool waiting_ = false;  // the page has been told of this wait
 };
 
 // The BIOS key of a browser's key event (its code, its key, Shift held);
