@@ -1,0 +1,13 @@
+# The page in Debian's headless chromium, compared with the Linux program;
+# only where Emscripten, Node and chromium are installed.
+find_program(PEXLO_EMCMAKE emcmake)
+find_program(PEXLO_NODE node)
+find_program(PEXLO_CHROMIUM chromium)
+if(PEXLO_EMCMAKE AND PEXLO_NODE AND PEXLO_CHROMIUM)
+  add_test(NAME web.page
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/browser_test.sh ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:pexlo>
+                   ${PEXLO_CHROMIUM} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(web.page PROPERTIES TIMEOUT 300)
+else()
+  message(STATUS "The page's browser test is left out: emcmake, node or chromium is missing")
+endif()
