@@ -178,6 +178,28 @@ try {
     assert.equal(await page.evaluate('1 + 1'), 2);
   });
 
+  await check('a drop while a picture waits for keys ends that run with Esc and shows the new one', async () => {
+    const tall = fs.readFileSync(`${sourceDir}/samples/TALL8.BMP`).toString('base64');
+    await page.evaluate(`for (const box of document.querySelectorAll('#options input')) box.checked = ['-r', '-s'].includes(box.value);
+      pexloPage.waits = 0; window.first = pexloPage.showFiles([{ name: 'TALL8.BMP',
+      bytes: Uint8Array.from(atob('${tall}'), (c) => c.charCodeAt(0)) }]); 0`);
+    while (!(await page.evaluate('pexloPage.waits'))) await new Promise((resolve) => setTimeout(resolve, 5));
+    const tile = `${sourceDir}/samples/TILE4.BMP`;
+    const onPage = await pageRun(page, [tile], ['-r', '-s']);
+    assert.equal(await page.evaluate('window.first'), 0, 'the run ended by Esc');
+    assertSame(onPage, linux([tile], ['-r', '-s', 'TILE4.BMP']), ['TILE4.MGG']);
+  });
+
+  await check('a file whose name begins with "-" is left out, never read as an option', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pexlo-web-'));
+    fs.copyFileSync(`${sourceDir}/samples/TILE4.BMP`, `${dir}/-w.bmp`);
+    const onPage = await pageRun(page, [`${dir}/-w.bmp`], ['-r', '-s']);
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.equal(onPage.status, 1);
+    assert.equal(onPage.out, '');
+    assert.equal(onPage.err, 'pexlo: -w.bmp: left out: the program would read a name beginning with "-" as an option\n');
+  });
+
   await check('no error thrown on the page', async () => assert.deepEqual(page.errors, []));
 } catch (error) {
   failures++;

@@ -43,6 +43,11 @@
     }
   }
 
+  // A line of the page's own, beside the host's.
+  function note(text) {
+    for (const b of new TextEncoder().encode(text)) write('err', b);
+  }
+
   // The text written so far: both streams, or only 'out' or 'err'.
   function outputText(stream = null) {
     return output.filter((c) => !stream || c.stream === stream).map((c) => decoders[c.stream].decode(new Uint8Array(c.bytes))).join('');
@@ -144,8 +149,12 @@
         names.push(name);
       }
       names.sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
-      // A name that begins with "-" is a picture here, never an option.
-      const pictures = names.map((n) => (n.startsWith('-') ? `./${n}` : n));
+      // The program reads an argument beginning with "-" as an option, so a
+      // file named so is said to be left out, never handed over as one.
+      const pictures = names.filter((n) => !n.startsWith('-'));
+      for (const n of names.filter((n) => n.startsWith('-')))
+        note(`pexlo: ${n}: left out: the program would read a name beginning with "-" as an option\n`);
+      if (!pictures.length) return 1;
       canvas.focus();
       const status = await run(['pexlo', '--codepage=raw', ...programOptions(), ...pictures]);
       collectSaved(new Set(names));
