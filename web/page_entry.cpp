@@ -10,6 +10,7 @@
 #include "host/frontend_loader.h"
 #include "host/run.h"
 #include "web/page_frontend.h"
+#include "web/page_keys.h"
 
 namespace host {
 

@@ -35,8 +35,4 @@ class PageFrontend : public frontends::Frontend {
   bool waiting_ = false;  // the page has been told of this wait
 };
 
-// The BIOS key of a browser's key event (its code, its key, Shift held);
-// 0 for a key the handheld's keyboard does not have.
-uint16_t BiosKeyOfEvent(const std::string& code, const std::string& key, bool shift);
-
 }  // namespace web
