@@ -42,15 +42,19 @@ export function serve(root, port = 0) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [root, port] = process.argv.slice(2);
-  if (!root) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+  const [root, port = '0'] = process.argv.slice(2);
+  if (!root || !/^\d{1,5}$/.test(port) || Number(port) > 65535) {
+    console.error('usage: node serve.mjs DIR [PORT]  (PORT 0 to 65535)');
     process.exit(2);
   }
-  serve(root, Number(port || 0)).then(
+  if (!fs.existsSync(path.join(root, 'index.html'))) {
+    console.error(`pexlo: ${root}: no page here (no index.html)`);
+    process.exit(1);
+  }
+  serve(root, Number(port)).then(
     (server) => console.log(`pexlo page: http://127.0.0.1:${server.address().port}/`),
     (error) => {
-      console.error(`pexlo: ${root}: cannot serve the page: ${error.message}`);
+      console.error(`pexlo: 127.0.0.1:${port}: cannot serve the page: ${error.code === 'EADDRINUSE' ? 'the port is in use' : error.message}`);
       process.exit(1);
     });
 }
