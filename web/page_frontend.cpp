@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <string>
 
 extern "C" void pexlo_page_show(const uint8_t* screen, const char* status);
 extern "C" void pexlo_page_waits();
