@@ -2,6 +2,7 @@
 # Builds the viewer and runs it on the emulated handheld: ./run.sh [ARGS...]
 # ./run.sh --install [PREFIX] builds it and installs it into PREFIX
 # (default ~/.local): bin/pexlo, its front-end module, man page, completion.
+# ./run.sh --web [PORT] builds the page instead and serves it on 127.0.0.1.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/build"
@@ -19,6 +20,16 @@ step() {
     exit 1
   fi
 }
+
+if [ "${1:-}" = --web ]; then
+  web="$here/build-web"
+  mkdir -p "$web"
+  bash "$here/tools/install_deps.sh" --web "$web/packages.log"
+  export NODE_PATH=/usr/share/nodejs
+  step "configuring the page" "$web/configure.log" emcmake cmake -S "$here/web" -B "$web" -G Ninja
+  step "building the page" "$web/build.log" cmake --build "$web"
+  exec node "$here/web/serve.mjs" "$web" "${2:-8080}"
+fi
 
 if [ ! -f "$build/build.ninja" ]; then
   step "configuring" "$build/configure.log" \

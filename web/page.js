@@ -1,0 +1,219 @@
+// The page around the program: the canvas, the dropped files written to
+// drive C:, the program's options, its output and the saved MGG files.
+'use strict';
+(() => {
+  const Greys = [0xff, 0xaa, 0x55, 0x00];  // screen values 0-3: white to black
+  const DriveC = '/c';
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const context = canvas.getContext('2d');
+  const frame = context.createImageData(640, 240);
+  const saved = new Map();  // MGG name -> bytes
+  const output = [];  // {decoder, bytes} chunks in the order written
+  const decoders = { out: new TextDecoder('shift_jis'), err: new TextDecoder('utf-8') };
+  let queue = Promise.resolve();
+  let pending = false;
+  let pexlo = null;
+
+  // Four 2-bit pixels a byte, the leftmost in the low bits; 256 bytes a row.
+  function show(screen, status) {
+    const d = frame.data;
+    for (let y = 0, o = 0; y < 240; ++y) {
+      for (let x = 0; x < 160; ++x) {
+        const b = screen[y * 256 + x];
+        for (let p = 0; p < 8; p += 2, o += 4) {
+          const g = Greys[(b >> p) & 3];
+          d[o] = d[o + 1] = d[o + 2] = g;
+          d[o + 3] = 0xff;
+        }
+      }
+    }
+    context.putImageData(frame, 0, 0);
+    $('status').textContent = status;
+  }
+
+  function write(stream, byte) {
+    if (byte === null || byte === undefined) return;
+    const last = output[output.length - 1];
+    if (last && last.stream === stream) last.bytes.push(byte & 0xff);
+    else output.push({ stream, bytes: [byte & 0xff] });
+    if (!pending) {
+      pending = true;
+      requestAnimationFrame(renderOutput);
+    }
+  }
+
+  // A line of the page's own, beside the host's.
+  function note(text) {
+    for (const b of new TextEncoder().encode(text)) write('err', b);
+  }
+
+  // The text written so far: both streams, or only 'out' or 'err'.
+  function outputText(stream = null) {
+    return output.filter((c) => !stream || c.stream === stream).map((c) => decoders[c.stream].decode(new Uint8Array(c.bytes))).join('');
+  }
+
+  function renderOutput() {
+    pending = false;
+    const panel = $('output');
+    panel.textContent = outputText();
+    panel.scrollTop = panel.scrollHeight;
+  }
+
+  // One run of the program's command line; resolves to its exit status.
+  function run(args) {
+    const encoder = new TextEncoder();
+    const bytes = args.map((a) => encoder.encode(a));
+    const size = bytes.reduce((n, b) => n + b.length + 1, 0);
+    const at = pexlo._malloc(size);
+    let o = at;
+    for (const b of bytes) {
+      pexlo.HEAPU8.set(b, o);
+      pexlo.HEAPU8[o + b.length] = 0;
+      o += b.length + 1;
+    }
+    $('stop').disabled = false;
+    return pexlo.ccall('PexloPageRun', 'number', ['number', 'number'], [at, args.length], { async: true })
+      .finally(() => {
+        pexlo._free(at);
+        $('stop').disabled = true;
+      });
+  }
+
+  // A key for the run now shown. Called directly, not through ccall, which
+  // would take over the promise of the run that waits.
+  function press(code, key, shift) {
+    const encoder = new TextEncoder();
+    const [c, k] = [encoder.encode(code), encoder.encode(key)];
+    const at = pexlo._malloc(c.length + k.length + 2);
+    pexlo.HEAPU8.set(c, at);
+    pexlo.HEAPU8[at + c.length] = 0;
+    pexlo.HEAPU8.set(k, at + c.length + 1);
+    pexlo.HEAPU8[at + c.length + 1 + k.length] = 0;
+    const typed = pexlo._PexloPageKey(at, at + c.length + 1, shift ? 1 : 0);
+    pexlo._free(at);
+    return typed !== 0;
+  }
+
+  function clearDriveC() {
+    for (const name of pexlo.FS.readdir(DriveC)) {
+      if (name !== '.' && name !== '..') pexlo.FS.unlink(`${DriveC}/${name}`);
+    }
+  }
+
+  function programOptions() {
+    const chosen = [...document.querySelectorAll('#options input:checked')].map((box) => box.value);
+    return [`--power=${$('power').value}`, '--', ...chosen];
+  }
+
+  // Files the run wrote (the MGG files it saved) become downloads.
+  function collectSaved(given) {
+    for (const name of pexlo.FS.readdir(DriveC)) {
+      if (given.has(name) || !/\.mgg$/i.test(name)) continue;
+      saved.set(name, pexlo.FS.readFile(`${DriveC}/${name}`));
+    }
+    renderDownloads();
+  }
+
+  function download(name, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function renderDownloads() {
+    const box = $('downloads');
+    for (const old of box.querySelectorAll('button.mgg')) old.remove();
+    for (const [name, bytes] of saved) {
+      const button = document.createElement('button');
+      button.className = 'mgg';
+      button.textContent = name;
+      button.onclick = () => download(name, bytes);
+      box.insertBefore(button, $('zip'));
+    }
+    $('zip').disabled = saved.size === 0;
+  }
+
+  // The pictures given, each {name, bytes}, shown in one run as a shell's
+  // glob gives them; a run already going is ended first.
+  function showFiles(files) {
+    if (pexlo) pexlo._PexloPageClose();
+    queue = queue.then(async () => {
+      clearDriveC();
+      const names = [];
+      for (const file of files) {
+        const name = file.name.replace(/[/\\]/g, '_');
+        pexlo.FS.writeFile(`${DriveC}/${name}`, file.bytes);
+        names.push(name);
+      }
+      names.sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+      // The program reads an argument beginning with "-" as an option, so a
+      // file named so is said to be left out, never handed over as one.
+      const pictures = names.filter((n) => !n.startsWith('-'));
+      for (const n of names.filter((n) => n.startsWith('-')))
+        note(`pexlo: ${n}: left out: the program would read a name beginning with "-" as an option\n`);
+      if (!pictures.length) return 1;
+      canvas.focus();
+      const status = await run(['pexlo', '--codepage=raw', ...programOptions(), ...pictures]);
+      collectSaved(new Set(names));
+      return status;
+    });
+    return queue;
+  }
+
+  async function readFiles(list) {
+    return Promise.all([...list].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+  }
+
+  function wire() {
+    const drop = $('drop');
+    for (const target of [drop, canvas]) {
+      target.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
+      target.addEventListener('dragleave', () => drop.classList.remove('over'));
+      target.addEventListener('drop', async (e) => {
+        e.preventDefault();
+        drop.classList.remove('over');
+        showFiles(await readFiles(e.dataTransfer.files));
+      });
+    }
+    $('files').addEventListener('change', async (e) => showFiles(await readFiles(e.target.files)));
+    canvas.addEventListener('keydown', (e) => {
+      if (e.ctrlKey || e.altKey || e.metaKey || !pexlo) return;
+      if (press(e.code, e.key, e.shiftKey)) e.preventDefault();
+    });
+    $('stop').onclick = () => pexlo && pexlo._PexloPageClose();
+    $('zip').onclick = () => download('pexlo-mgg.zip', StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))));
+  }
+
+  // Loads the program and runs it without arguments: its usage text.
+  const ready = createPexlo({
+    onScreen: show,
+    onWait: () => { window.pexloPage.waits++; },
+    preRun: [(m) => m.FS.init(() => null, (b) => write('out', b), (b) => write('err', b))],
+  }).then((m) => {
+    pexlo = m;
+    m.FS.mkdir(DriveC);
+    m.FS.chdir(DriveC);
+    wire();
+    queue = run(['pexlo', '--codepage=raw']).then((s) => {
+      $('status').textContent = 'ready';
+      window.pexloPage.readyAt = performance.now();
+      return s;
+    });
+    return queue;
+  });
+
+  // For the browser test and the console: what the page holds.
+  window.pexloPage = {
+    ready,
+    waits: 0,  // the waits for a key begun so far
+    showFiles,
+    idle: () => queue,
+    saved: () => saved,
+    outputText,
+    press,
+    zip: () => StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))),
+  };
+})();

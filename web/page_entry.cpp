@@ -1,0 +1,56 @@
+// The page's entry points: a run of the host's command line, the keys typed
+// on the canvas, and the page's stop.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/frontend_loader.h"
+#include "host/run.h"
+#include "web/page_frontend.h"
+#include "web/page_keys.h"
+
+namespace host {
+
+// On the page every run that is shown is shown on the canvas.
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld, int,
+                                                  std::string&) {
+  if (choice == frontends::Choice::None) return nullptr;
+  return std::make_unique<web::PageFrontend>(handheld);
+}
+
+}  // namespace host
+
+extern "C" {
+
+// Runs the host's command line, given as `count` arguments separated by
+// NUL bytes (argument 0 first); returns the exit status.
+EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count) {
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) {
+    args.emplace_back(joined);
+    joined += args.back().size() + 1;
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int status = host::RunHost(count, argv.data());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+// A key event of the page, typed when the shown run next waits; false for a
+// key the handheld's keyboard does not have.
+EMSCRIPTEN_KEEPALIVE int PexloPageKey(const char* code, const char* key, int shift) {
+  uint16_t bios = web::BiosKeyOfEvent(code, key, shift != 0);
+  if (bios) web::PageFrontend::Press(bios);
+  return bios != 0;
+}
+
+// The person has gone: every wait of the shown run now gets Esc.
+EMSCRIPTEN_KEEPALIVE void PexloPageClose() { web::PageFrontend::Close(); }
+
+}

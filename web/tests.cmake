@@ -1,0 +1,19 @@
+# The page's keys, tested natively: they are plain C++.
+add_executable(page_keys_test ${CMAKE_CURRENT_LIST_DIR}/page_keys_test.cpp ${CMAKE_CURRENT_LIST_DIR}/page_keys.cpp)
+target_include_directories(page_keys_test PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(page_keys_test PRIVATE GTest::gtest_main)
+gtest_discover_tests(page_keys_test)
+
+# The page in Debian's headless chromium, compared with the Linux program;
+# only where Emscripten, Node and chromium are installed.
+find_program(PEXLO_EMCMAKE emcmake)
+find_program(PEXLO_NODE node)
+find_program(PEXLO_CHROMIUM chromium)
+if(PEXLO_EMCMAKE AND PEXLO_NODE AND PEXLO_CHROMIUM)
+  add_test(NAME web.page
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/browser_test.sh ${CMAKE_BINARY_DIR}/web $<TARGET_FILE:pexlo>
+                   ${PEXLO_CHROMIUM} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(web.page PROPERTIES TIMEOUT 300)
+else()
+  message(STATUS "The page's browser test is left out: emcmake, node or chromium is missing")
+endif()
