@@ -15,8 +15,8 @@
 namespace host {
 
 // On the page every run that is shown is shown on the canvas.
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld, int,
-                                                  std::string&) {
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld,
+                                                  const frontends::FrontendSettings&, std::string&) {
   if (choice == frontends::Choice::None) return nullptr;
   return std::make_unique<web::PageFrontend>(handheld);
 }
