@@ -113,6 +113,9 @@ const std::map<std::string, Setter>& Setters() {
       {"drive-c", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.driveC); }},
       {"screen-init", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenInit); }},
       {"screen-dump", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenDump); }},
+      {"fit", [](const std::string& v, HostOptions& o) {
+         return Choose<Fit>(v, {{"inside", Fit::Inside}, {"fill", Fit::Fill}}, o.fit);
+       }},
   };
   return setters;
 }
@@ -121,6 +124,14 @@ const std::map<std::string, Setter>& Setters() {
 std::string ApplyHostOption(const std::string& arg, HostOptions& options) {
   if (arg == "--help" || arg == "--version") {
     (arg == "--help" ? options.help : options.version) = true;
+    return "";
+  }
+  if (arg == "--decode") {
+    options.decode = true;
+    return "";
+  }
+  if (arg == "--fit") {
+    options.fit = Fit::Inside;
     return "";
   }
   size_t equals = arg.find('=');
@@ -200,6 +211,12 @@ Host options (before the picture; a lone -- ends them):
   --drive-c=DIR          the folder behind drive C: (default: the current one)
   --screen-init=FILE     65,536 bytes loaded into screen memory before the run
   --screen-dump=FILE     the whole screen memory written out after the run
+  --decode               show pictures of any common format (PNG, JPEG, GIF,
+                         WebP, TIFF, ...) and the BMP files the handheld
+                         refuses, made into the BMP files it shows
+  --fit[=inside|fill]    scale every picture down to the screen, keeping its
+                         proportions (fill: cover the screen, cropping the
+                         rest); implies --decode
 )";
 }
 

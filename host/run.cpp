@@ -13,6 +13,7 @@
 #include "driver/program_state.h"
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
+#include "host/decoder_loader.h"
 #include "host/host_options.h"
 #include "host/host_power.h"
 #include "host/png_image.h"
@@ -140,6 +141,12 @@ int Run(const HostOptions& options) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
+  if (options.decode || options.fit != Fit::None) {
+    std::string why;
+    std::optional<machine::PictureMaker> maker = LoadPictureMaker(options.fit, why);
+    if (!maker) throw UsageError("pexlo: cannot load the decoder: " + why);
+    config.pictureMaker = std::move(*maker);
+  }
   machine::Trace trace;
   if (!options.trace.empty()) {
     try {

@@ -186,6 +186,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     std::optional<FolderNames::Change> change;
     if (creating) change.emplace(names_, host->parent_path());
     if (usable) file = std::fopen(host->c_str(), mode.c_str());
+    if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
     if (file && creating) change->added(host->filename().string());
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
   }

@@ -1,0 +1,17 @@
+// The picture maker that drive C: uses under --decode and --fit, from the
+// decoder module beside the program, loaded only for such a run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/host_options.h"
+#include "machine/made_pictures.h"
+
+namespace host {
+
+// Null, with the reason, when the module cannot be loaded. The maker writes
+// one line on standard error for each picture it refuses.
+std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why);
+
+}  // namespace host
