@@ -32,6 +32,6 @@ fuzzlog="$(mktemp)"
 clean=$(grep -c ' 0 findings$' "$fuzzlog" || true)
 found=$(grep '^fuzz ' "$fuzzlog" | grep -vc ' 0 findings$' || true)
 rm -f "$fuzzlog"
-[ "$clean" = 4 ] || status=1
+[ "$clean" = 5 ] || status=1
 echo "$((passed + clean)) passed, $((failed + found)) failed"
 exit $status

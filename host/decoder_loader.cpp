@@ -6,8 +6,6 @@
 #include <new>
 #include <system_error>
 
-#include "decoder/decoder_api.h"
-
 namespace host {
 
 namespace {
@@ -42,19 +40,7 @@ int FitOf(Fit fit) {
 
 }  // namespace
 
-std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why) {
-  // Kept loaded to the end of the process, as the imaging library expects.
-  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!module) {
-    const char* error = dlerror();
-    why = error ? error : "cannot load the decoder";
-    return std::nullopt;
-  }
-  auto make = reinterpret_cast<PexloMakeFunction>(dlsym(module, "PexloMakePicture"));
-  if (!make) {
-    why = "the decoder module has no entry";
-    return std::nullopt;
-  }
+machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   int mode = FitOf(fit);
   return [make, mode](const std::filesystem::path& hostPath) {
     machine::MadePicture made;
@@ -68,6 +54,22 @@ std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why)
     }
     return made;
   };
+}
+
+std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why) {
+  // Kept loaded to the end of the process, as the imaging library expects.
+  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!module) {
+    const char* error = dlerror();
+    why = error ? error : "cannot load the decoder";
+    return std::nullopt;
+  }
+  auto make = reinterpret_cast<PexloMakeFunction>(dlsym(module, "PexloMakePicture"));
+  if (!make) {
+    why = "the decoder module has no entry";
+    return std::nullopt;
+  }
+  return PictureMakerOf(make, fit);
 }
 
 }  // namespace host

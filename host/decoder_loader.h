@@ -5,10 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "decoder/decoder_api.h"
 #include "host/host_options.h"
 #include "machine/made_pictures.h"
 
 namespace host {
+
+// The maker over the module's entry.
+machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
 // Null, with the reason, when the module cannot be loaded. The maker writes
 // one line on standard error for each picture it refuses.

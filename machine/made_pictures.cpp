@@ -18,6 +18,7 @@ struct MadeFile {
 ssize_t Read(void* cookie, char* buf, size_t size) {
   auto* file = static_cast<MadeFile*>(cookie);
   size_t n = std::min(size, file->bytes.size() - std::min(file->at, file->bytes.size()));
+  if (n == 0) return 0;  // at the end, or a refused picture's empty file
   std::memcpy(buf, file->bytes.data() + file->at, n);
   file->at += n;
   return static_cast<ssize_t>(n);

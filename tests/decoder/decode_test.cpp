@@ -35,12 +35,12 @@ TEST_F(Decode, EveryFormatShowsAsTheSame24BitPicture) {
   std::vector<uint8_t> expected = ScreenOf24(reference);
   TempDrive drive;
   drive.write("REF.BMP", reference);
-  drive.write("RLE8.BMP", Rle8Bmp(p));
-  drive.write("RLE4.BMP", Rle4Bmp(p));
-  drive.write("OS2.BMP", Os2Bmp(p));
-  drive.write("B555.BMP", Bits16Bmp(p, false));
-  drive.write("B565.BMP", Bits16Bmp(p, true));
-  drive.write("B32.BMP", Bits32Bmp(p));
+  drive.write("RLE8.BMP", tools::Rle8Bmp(EightColoursIndexed()));
+  drive.write("RLE4.BMP", tools::Rle4Bmp(EightColoursIndexed()));
+  drive.write("OS2.BMP", tools::Os2Bmp(p));
+  drive.write("B555.BMP", tools::Bits16Bmp(p, false));
+  drive.write("B565.BMP", tools::Bits16Bmp(p, true));
+  drive.write("B32.BMP", tools::Bits32Bmp(p));
   ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
   ASSERT_TRUE(Convert(drive, "REF.BMP P.GIF"));
   ASSERT_TRUE(Convert(drive, "REF.BMP -define webp:lossless=true P.WEBP"));
@@ -73,7 +73,7 @@ TEST_F(Decode, TheProgramSeesAPlain24BitBmpOfThePicture) {
 TEST_F(Decode, WithoutTheOptionOtherFormatsAreRefusedAsBefore) {
   tools::BmpPicture p = EightColours();
   TempDrive drive;
-  drive.write("RLE8.BMP", Rle8Bmp(p));
+  drive.write("RLE8.BMP", tools::Rle8Bmp(EightColoursIndexed()));
   drive.write("REF.BMP", tools::EncodeBmp(p));
   ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
   RunResult png = Show(drive, "P.PNG", {"-d"});
@@ -112,7 +112,7 @@ TEST_F(Decode, DamagedFilesAreNamedAndSkipped) {
     std::vector<uint8_t> bytes = drive.read(name);
     damaged.write(std::string("CUT") + (name + 1), Cut(bytes, bytes.size() / 2));
   }
-  std::vector<uint8_t> rle = Rle8Bmp(p);
+  std::vector<uint8_t> rle = tools::Rle8Bmp(EightColoursIndexed());
   damaged.write("CUTRLE.BMP", Cut(rle, rle.size() / 2));
   damaged.write("JUNK.BMP", {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9});
   damaged.write("TEXT.PNG", {'h', 'e', 'l', 'l', 'o'});
@@ -140,8 +140,8 @@ TEST_F(Decode, TransparencyIsLaidOverWhiteAndAnAnimationGivesItsFirstFrame) {
 
 TEST_F(Decode, PicturesOverTheLimitAreRefusedBeforeTheyAreDecoded) {
   TempDrive drive;
-  drive.write("BIG.PNG", PngHeader(9000, 9000));
-  drive.write("WIDE.PNG", PngHeader(70000, 1000));
+  drive.write("BIG.PNG", tools::PngHeader(9000, 9000));
+  drive.write("WIDE.PNG", tools::PngHeader(70000, 1000));
   for (const char* option : {"--decode", "--fit"}) {
     RunResult run = Show(drive, "*.PNG", {option});
     EXPECT_NE(run.err.find("BIG.PNG: the picture is 9000 x 9000 pixels, more than"), std::string::npos) << run.err;

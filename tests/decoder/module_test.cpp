@@ -42,7 +42,7 @@ Made Make(const std::filesystem::path& path, int fit = PexloFitNone) {
 TEST(DecoderModule, SixteenBitChannelsAreRoundedToEight) {
   TempDrive drive;
   // 25828 is 100.498 times 257, 25829 100.502: shifting would give 100 twice.
-  drive.write("P.PNG", Png16({{25828, 25829, 65535}, {0, 128, 129}}));
+  drive.write("P.PNG", tools::Png16({{25828, 25829, 65535}, {0, 128, 129}}));
   Made made = Make(drive.path() / "P.PNG");
   ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
   ASSERT_EQ(made.bytes.size(), 54u + 8);
