@@ -29,7 +29,7 @@ mkdir -p "$work/photos" "$work/screens" "$work/out"
 seq -w 1 50 | xargs -P "$(nproc)" -I{} convert -size 400x300 -seed {} plasma:fractal -resize 4000x3000! \
   -attenuate 0.4 +noise Gaussian -quality 90 "$work/photos/P{}.JPG"
 seq -w 1 50 | xargs -P "$(nproc)" -I{} convert -size 320x180 -seed {} plasma:fractal -resize 1920x1080! \
-  "$work/screens/S{}.PNG"
+  -depth 8 "$work/screens/S{}.PNG"
 
 # Median seconds of each command of a hyperfine CSV, in order.
 medians() { awk -F, 'NR > 1 {print $4}' "$1"; }

@@ -31,6 +31,9 @@ bool Started() {
     g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Quiet,
                       nullptr);
     vips_cache_set_max(0);  // each picture is read once
+    // One worker: a picture's time goes to decoding, which one thread does
+    // anyway, and more workers only hold more memory.
+    vips_concurrency_set(1);
     return true;
   }();
   return started;
