@@ -69,7 +69,7 @@ bool OverLimit(VipsImage* picture, std::string& reason) {
   uint64_t pixels = static_cast<uint64_t>(vips_image_get_width(picture)) * vips_image_get_height(picture);
   if (pixels <= MaxPixels) return false;
   reason = "the picture is " + std::to_string(vips_image_get_width(picture)) + " x " +
-           std::to_string(vips_image_get_height(picture)) + " pixels, more than the 64 million this reads";
+           std::to_string(vips_image_get_height(picture)) + " pixels, over the limit of 64 million";
   return true;
 }
 
@@ -171,6 +171,8 @@ std::string LibraryError() {
   if (end != std::string::npos) text = text.substr(0, end);  // the first, most telling line
   if (text.find("not in a known format") != std::string::npos || text.find("not a known file format") != std::string::npos)
     return "not a picture format that can be decoded";
+  size_t quoted = text.find(" `");  // ImageMagick's file name and place in its source follow
+  if (quoted != std::string::npos) text.resize(quoted);
   size_t colon = text.find(": ");
   if (colon != std::string::npos && text.find(' ') > colon) text = text.substr(colon + 2);  // the reader's name
   return text.empty() ? "the picture cannot be decoded" : "cannot be decoded: " + text;

@@ -144,7 +144,7 @@ TEST_F(Decode, PicturesOverTheLimitAreRefusedBeforeTheyAreDecoded) {
   drive.write("WIDE.PNG", tools::PngHeader(70000, 1000));
   for (const char* option : {"--decode", "--fit"}) {
     RunResult run = Show(drive, "*.PNG", {option});
-    EXPECT_NE(run.err.find("BIG.PNG: the picture is 9000 x 9000 pixels, more than"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("BIG.PNG: the picture is 9000 x 9000 pixels, over the limit"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("WIDE.PNG: the picture is 70000 x 1000 pixels"), std::string::npos) << run.err;
   }
 }
