@@ -33,10 +33,14 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePicture(const cha
                                                                        PexloAllocate allocate, void* context,
                                                                        char* why, size_t whySize) {
   std::string head = Head(path);
-  if (decoder::ShowsAsStored(reinterpret_cast<const uint8_t*>(head.data()), head.size(), fit != PexloFitNone))
-    return PexloAsStored;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(head.data());
+  if (decoder::ShowsAsStored(bytes, head.size(), fit != PexloFitNone)) return PexloAsStored;
   std::string reason;
-  decoder::Picture picture = decoder::OpenPicture(path, static_cast<PexloFit>(fit), reason);
+  // A BMP the program shows is fitted as it shows it; any other picture as
+  // the imaging library reads it.
+  decoder::Picture picture = decoder::ShowsAsStored(bytes, head.size(), false)
+                                 ? decoder::FitPlainBmp(path, static_cast<PexloFit>(fit), reason)
+                                 : decoder::OpenPicture(path, static_cast<PexloFit>(fit), reason);
   if (!picture) {
     Tell(reason, why, whySize);
     return PexloRefused;

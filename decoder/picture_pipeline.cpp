@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "decoder/plain_bmp.h"
+
 namespace decoder {
 
 namespace {
@@ -136,9 +138,19 @@ Picture Decoded(const char* path, Picture picture) {
   return picture;
 }
 
+VipsInteresting CropOf(PexloFit fit) { return fit == PexloFitFill ? VIPS_INTERESTING_CENTRE : VIPS_INTERESTING_NONE; }
+
+bool Shrink(Picture& picture, PexloFit fit) {
+  VipsInteresting crop = CropOf(fit);
+  return Apply(picture, [crop](VipsImage* in, VipsImage** out) {
+    return vips_thumbnail_image(in, out, ScreenWidth, "height", ScreenHeight, "size", VIPS_SIZE_DOWN, "crop", crop,
+                                nullptr);
+  });
+}
+
 // Shrunk, with the format's own shrinking while it decodes where it has one.
 Picture Fitted(const char* path, Picture picture, PexloFit fit) {
-  VipsInteresting crop = fit == PexloFitFill ? VIPS_INTERESTING_CENTRE : VIPS_INTERESTING_NONE;
+  VipsInteresting crop = CropOf(fit);
   Source source(vips_source_new_from_file(path));
   if (source && vips_foreign_find_load_source(source.get())) {
     VipsImage* out = nullptr;
@@ -149,11 +161,7 @@ Picture Fitted(const char* path, Picture picture, PexloFit fit) {
   }
   vips_error_clear();
   if (Orientation(picture.get()) > 1) picture = Load(path, VIPS_ACCESS_RANDOM);
-  if (picture && !Apply(picture, [crop](VipsImage* in, VipsImage** out) {
-        return vips_thumbnail_image(in, out, ScreenWidth, "height", ScreenHeight, "size", VIPS_SIZE_DOWN, "crop",
-                                    crop, nullptr);
-      }))
-    return nullptr;
+  if (picture && !Shrink(picture, fit)) return nullptr;
   return picture;
 }
 
@@ -176,6 +184,20 @@ std::string LibraryError() {
   size_t colon = text.find(": ");
   if (colon != std::string::npos && text.find(' ') > colon) text = text.substr(colon + 2);  // the reader's name
   return text.empty() ? "the picture cannot be decoded" : "cannot be decoded: " + text;
+}
+
+Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
+  if (!Started()) {
+    reason = "the imaging library cannot start";
+    return nullptr;
+  }
+  Picture picture = ReadPlainBmp(path, reason);
+  if (!picture) return nullptr;
+  if (!Shrink(picture, fit) || !Finish(picture)) {
+    reason = LibraryError();
+    return nullptr;
+  }
+  return picture;
 }
 
 Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {

@@ -25,6 +25,9 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 // Nothing is decoded yet: the pixels come as the picture is written out.
 Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
 
+// A BMP file the program shows, fitted to the screen as it shows it.
+Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
+
 // Whether a part of a picture failed to decode while it was written out
 // since the last ForgetTileFailures; the library only warns of it.
 void ForgetTileFailures();

@@ -79,7 +79,8 @@ bool MakeDecoderSeeds(const std::string& dir) {
   std::vector<std::vector<uint8_t>> files = {tools::Rle8Bmp(indexed),        tools::Rle4Bmp(indexed),
                                              tools::Os2Bmp(rgb),             tools::Bits16Bmp(rgb, false),
                                              tools::Bits16Bmp(rgb, true),    tools::Bits32Bmp(rgb),
-                                             tools::Png16({{1, 2, 3}, {65535, 0, 40000}}), tools::EncodeBmp(rgb)};
+                                             tools::Png16({{1, 2, 3}, {65535, 0, 40000}}), tools::EncodeBmp(rgb),
+                                             tools::EncodeBmp(Mixed(2, 700, 3, 40, true, 7))};
   int n = 0;
   for (const std::vector<uint8_t>& file : files) {
     std::vector<uint8_t> bytes(file.size() + 1);

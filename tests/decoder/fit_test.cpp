@@ -31,6 +31,12 @@ TEST_F(Fit, PicturesAreScaledDownKeepingTheirProportions) {
   drive.write("LARGE.BMP", TestBmp(24, 800, 600));
   drive.write("TALL.BMP", TestBmp(8, 100, 1000));
   drive.write("SMALL.BMP", TestBmp(4, 100, 50));
+  drive.write("TWO.BMP", TestBmp(2, 1280, 480));
+  drive.write("TOPDOWN.BMP", tools::EncodeBmp([] {
+    tools::BmpPicture p = TestPicture(8, 900, 300);
+    p.topDown = true;
+    return p;
+  }()));
   ASSERT_TRUE(Convert(drive, "-size 64x48 gradient: -orient right-top TURNED.TIF"));
   struct Case {
     const char* option;
@@ -43,6 +49,8 @@ TEST_F(Fit, PicturesAreScaledDownKeepingTheirProportions) {
                                          {"--fit", "LARGE.BMP", "320 * 240"},
                                          {"--fit", "TALL.BMP", "24 * 240"},
                                          {"--fit", "SMALL.BMP", "100 * 50"},
+                                         {"--fit", "TWO.BMP", "640 * 240"},
+                                         {"--fit", "TOPDOWN.BMP", "640 * 213"},
                                          {"--fit", "TURNED.TIF", "48 * 64"},
                                          {"--decode", "TURNED.TIF", "48 * 64"},
                                          {"--fit=fill", "PHOTO.PNG", "640 * 240"},

@@ -62,6 +62,49 @@ TEST(DecoderModule, ShownBmpsStayAsStoredUnlessTheyMustBeFitted) {
   EXPECT_EQ(fitted.bytes[18] | fitted.bytes[19] << 8, 640);  // biWidth
 }
 
+// The handheld shows a 2-bit index v as the grey 3 - v and a 1-bit 1 as
+// white, whatever the palette: a fitted picture keeps those greys.
+TEST(DecoderModule, OneAndTwoBitPicturesAreFittedAsTheScreenShowsThem) {
+  struct Case {
+    uint16_t bits;
+    uint32_t index;
+    uint8_t shown;
+  };
+  for (const Case& c : std::vector<Case>{{2, 3, 255}, {2, 0, 0}, {1, 1, 255}, {1, 0, 0}}) {
+    tools::BmpPicture p;
+    p.width = 1280;
+    p.height = 480;
+    p.bits = c.bits;
+    p.palette = std::vector<uint32_t>(1u << c.bits, c.shown ? 0x000000 : 0xFFFFFF);  // the opposite
+    p.pixel = [&c](int32_t, int32_t) { return c.index; };
+    TempDrive drive;
+    drive.write("P.BMP", tools::EncodeBmp(p));
+    Made made = Make(drive.path() / "P.BMP", PexloFitInside);
+    ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
+    EXPECT_EQ(made.bytes[18] | made.bytes[19] << 8, 640) << c.bits;
+    EXPECT_EQ(made.bytes[22] | made.bytes[23] << 8, 240) << c.bits;
+    std::vector<uint8_t> row(made.bytes.begin() + 54, made.bytes.begin() + 54 + 640 * 3);
+    EXPECT_EQ(row, std::vector<uint8_t>(640 * 3, c.shown)) << c.bits << " bits, index " << c.index;
+  }
+}
+
+TEST(DecoderModule, RowsStoredTopDownAreFittedUpright) {
+  for (bool topDown : {false, true}) {
+    tools::BmpPicture p;
+    p.width = 700;
+    p.height = 300;
+    p.topDown = topDown;
+    p.pixel = [](int32_t, int32_t y) { return y < 150 ? 0xFFFFFFu : 0u; };  // white above black
+    TempDrive drive;
+    drive.write("P.BMP", tools::EncodeBmp(p));
+    Made made = Make(drive.path() / "P.BMP", PexloFitInside);
+    ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
+    size_t rowBytes = (640 * 3 + 3) / 4 * 4;
+    EXPECT_EQ(made.bytes[54], 0) << topDown;                             // the bottom row, first in the file
+    EXPECT_EQ(made.bytes[made.bytes.size() - rowBytes], 255) << topDown;  // the top row, last
+  }
+}
+
 TEST(DecoderModule, AFileThatCannotBeReadIsRefusedWithItsReason) {
   Made made = Make("/nonexistent/P.PNG");
   EXPECT_EQ(made.result, PexloRefused);
