@@ -105,6 +105,21 @@ TEST(DecoderModule, RowsStoredTopDownAreFittedUpright) {
   }
 }
 
+// Red stored in a wide-gamut profile's numbers (179, 70, 26) comes back red.
+TEST(DecoderModule, AnEmbeddedColourProfileIsApplied) {
+  const char* wide = "/usr/share/color/icc/ghostscript/rommrgb.icc";
+  const char* srgb = "/usr/share/color/icc/ghostscript/srgb.icc";
+  if (!HaveConvert() || !std::filesystem::exists(wide) || !std::filesystem::exists(srgb))
+    GTEST_SKIP() << "needs ImageMagick and Ghostscript's colour profiles";
+  TempDrive drive;
+  ASSERT_TRUE(Convert(drive, std::string("-size 4x1 xc:red -profile ") + srgb + " -profile " + wide + " -depth 8 P.PNG"));
+  Made made = Make(drive.path() / "P.PNG");
+  ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
+  EXPECT_LE(made.bytes[54], 8);        // blue
+  EXPECT_LE(made.bytes[55], 8);        // green
+  EXPECT_GE(made.bytes[56], 247);      // red
+}
+
 TEST(DecoderModule, AFileThatCannotBeReadIsRefusedWithItsReason) {
   Made made = Make("/nonexistent/P.PNG");
   EXPECT_EQ(made.result, PexloRefused);
