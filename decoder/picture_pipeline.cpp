@@ -67,12 +67,9 @@ int Orientation(VipsImage* picture) {
   return orientation;
 }
 
-bool OverLimit(VipsImage* picture, std::string& reason) {
-  uint64_t pixels = static_cast<uint64_t>(vips_image_get_width(picture)) * vips_image_get_height(picture);
-  if (pixels <= MaxPixels) return false;
-  reason = "the picture is " + std::to_string(vips_image_get_width(picture)) + " x " +
-           std::to_string(vips_image_get_height(picture)) + " pixels, over the limit of 64 million";
-  return true;
+bool TooLarge(VipsImage* picture, std::string& reason) {
+  reason = OverLimit(vips_image_get_width(picture), vips_image_get_height(picture));
+  return !reason.empty();
 }
 
 // A profile that cannot be applied is passed over: the colours stay as stored.
@@ -167,6 +164,13 @@ Picture Fitted(const char* path, Picture picture, PexloFit fit) {
 
 }  // namespace
 
+std::string OverLimit(uint64_t width, uint64_t height) {
+  std::string size = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
+  if (width * height > MaxPixels) return size + "over the limit of 64 million";
+  if (width > MaxSide || height > MaxSide) return size + "over the limit of 65535 on a side";
+  return "";
+}
+
 void ForgetTileFailures() { gTileFailed = false; }
 
 bool TilesFailed() { return gTileFailed; }
@@ -206,7 +210,7 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
     return nullptr;
   }
   Picture picture = Load(path, VIPS_ACCESS_SEQUENTIAL);
-  if (picture && OverLimit(picture.get(), reason)) return nullptr;
+  if (picture && TooLarge(picture.get(), reason)) return nullptr;
   if (picture) picture = fit == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), fit);
   if (!picture || !Finish(picture)) {
     reason = LibraryError();

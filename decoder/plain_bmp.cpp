@@ -69,11 +69,12 @@ Picture ReadPlainBmp(const char* path, std::string& reason) {
     return nullptr;
   }
   Layout l = LayoutOf(head);
-  if (static_cast<uint64_t>(l.width) * static_cast<uint64_t>(l.rows) > MaxPixels) {
-    reason = "the picture is " + std::to_string(l.width) + " x " + std::to_string(l.rows) +
-             " pixels, over the limit of 64 million";
+  if (l.width == 0 || l.rows == 0) {
+    reason = "the picture has no pixels";
     return nullptr;
   }
+  reason = OverLimit(static_cast<uint64_t>(l.width), static_cast<uint64_t>(l.rows));
+  if (!reason.empty()) return nullptr;
   std::vector<uint32_t> colours = Colours(file.get(), l);
   size_t rowBytes = (static_cast<size_t>(l.width) * l.bits + 31) / 32 * 4, outBytes = static_cast<size_t>(l.width) * 3;
   auto pixels = std::make_unique<std::vector<uint8_t>>(outBytes * static_cast<size_t>(l.rows));

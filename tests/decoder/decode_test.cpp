@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/decoder/fixtures.h"
+#include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
 
 namespace {
@@ -142,11 +143,22 @@ TEST_F(Decode, PicturesOverTheLimitAreRefusedBeforeTheyAreDecoded) {
   TempDrive drive;
   drive.write("BIG.PNG", tools::PngHeader(9000, 9000));
   drive.write("WIDE.PNG", tools::PngHeader(70000, 1000));
+  drive.write("TALL.PNG", tools::PngHeader(3, 1000000));
+  std::vector<uint8_t> bmp = TestBmp(2, 3, 1);
+  Put32(bmp, 22, 1000000);
+  drive.write("TALL.BMP", bmp);
   for (const char* option : {"--decode", "--fit"}) {
     RunResult run = Show(drive, "*.PNG", {option});
-    EXPECT_NE(run.err.find("BIG.PNG: the picture is 9000 x 9000 pixels, over the limit"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("WIDE.PNG: the picture is 70000 x 1000 pixels"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("BIG.PNG: the picture is 9000 x 9000 pixels, over the limit of 64 million"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("WIDE.PNG: the picture is 70000 x 1000 pixels, over the limit of 64 million"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("TALL.PNG: the picture is 3 x 1000000 pixels, over the limit of 65535 on a side"),
+              std::string::npos) << run.err;
   }
+  // Under --fit the BMP's million rows are read to be fitted, and refused.
+  EXPECT_NE(Show(drive, "TALL.BMP", {"--fit"}).err.find("TALL.BMP: the picture is 3 x 1000000 pixels"),
+            std::string::npos);
 }
 
 }  // namespace

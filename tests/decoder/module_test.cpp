@@ -120,11 +120,18 @@ TEST(DecoderModule, AnEmbeddedColourProfileIsApplied) {
   EXPECT_GE(made.bytes[56], 247);      // red
 }
 
-TEST(DecoderModule, AFileThatCannotBeReadIsRefusedWithItsReason) {
-  Made made = Make("/nonexistent/P.PNG");
-  EXPECT_EQ(made.result, PexloRefused);
-  EXPECT_NE(made.why, "");
-  EXPECT_EQ(made.why.find('\n'), std::string::npos);
+TEST(DecoderModule, FilesThatCannotBeReadAreRefusedWithTheirReason) {
+  // A BMP of no columns and 687 million rows: nothing to read, and no time spent on it.
+  std::vector<uint8_t> empty = TestBmp(24, 0, 1);
+  Put32(empty, 22, 687880704);
+  TempDrive drive;
+  drive.write("EMPTY.BMP", empty);
+  for (const std::filesystem::path& path : {std::filesystem::path("/nonexistent/P.PNG"), drive.path() / "EMPTY.BMP"}) {
+    Made made = Make(path, PexloFitInside);
+    EXPECT_EQ(made.result, PexloRefused) << path;
+    EXPECT_NE(made.why, "") << path;
+    EXPECT_EQ(made.why.find('\n'), std::string::npos) << path;
+  }
 }
 
 }  // namespace
