@@ -16,8 +16,8 @@ const std::string& ScratchFolder();
 void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
 
 // Runs the program with these arguments (argument 0 added) and keys on a
-// fresh machine whose drive C: is the scratch folder.
-// A picture maker, when given, makes drive C:'s pictures.
+// fresh machine whose drive C: is the scratch folder; a picture maker, when
+// given, makes the pictures it opens.
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys,
                 bool utf8Names = false, machine::PictureMaker maker = {});
 
