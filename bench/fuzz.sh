@@ -5,6 +5,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/install_deps.sh" --tests
-workers=$(( $(nproc) / 4 ))
+workers=$(( $(nproc) / 5 ))
 [ "$workers" -ge 1 ] || workers=1
 exec "$here/fuzz/run_fuzzers.sh" "${1:-1800}" "$workers"

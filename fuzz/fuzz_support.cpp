@@ -38,10 +38,12 @@ void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys, bool utf8Names) {
+void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys, bool utf8Names,
+                machine::PictureMaker maker) {
   machine::MachineConfig config;
   config.driveC = ScratchFolder();
   config.utf8HostNames = utf8Names;
+  config.pictureMaker = std::move(maker);
   machine::Machine handheld(config);
   handheld.keyboard().setScript(keys);
   std::vector<std::string> all = {"pexlo"};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/made_pictures.h"
+
 namespace fuzzing {
 
 // A folder of this process's own under /dev/shm (or the temporary folder).
@@ -15,8 +17,9 @@ void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
 
 // Runs the program with these arguments (argument 0 added) and keys on a
 // fresh machine whose drive C: is the scratch folder; the run starts from
-// the program's start values, as every host run does.
+// the program's start values, as every host run does. A picture maker, when
+// given, makes the pictures it opens.
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys,
-                bool utf8Names = false);
+                bool utf8Names = false, machine::PictureMaker maker = {});
 
 }  // namespace fuzzing

@@ -127,6 +127,9 @@ const std::map<std::string, Setter>& Setters() {
       {"drive-c", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.driveC); }},
       {"screen-init", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenInit); }},
       {"screen-dump", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenDump); }},
+      {"fit", [](const std::string& v, HostOptions& o) {
+         return Choose<Fit>(v, {{"inside", Fit::Inside}, {"fill", Fit::Fill}}, o.fit);
+       }},
   };
   return setters;
 }
@@ -139,6 +142,14 @@ std::string ApplyHostOption(const std::string& arg, HostOptions& options) {
                                                                    {"--verbose", &HostOptions::verbose}};
   if (auto flag = flags.find(arg); flag != flags.end()) {
     options.*(flag->second) = true;
+    return "";
+  }
+  if (arg == "--decode") {
+    options.decode = true;
+    return "";
+  }
+  if (arg == "--fit") {
+    options.fit = Fit::Inside;
     return "";
   }
   size_t equals = arg.find('=');
@@ -234,6 +245,12 @@ Host options (before the picture; a lone -- ends them):
   --drive-c=DIR          the folder behind drive C: (default: the current one)
   --screen-init=FILE     65,536 bytes loaded into screen memory before the run
   --screen-dump=FILE     the whole screen memory written out after the run
+  --decode               show pictures of any common format (PNG, JPEG, GIF,
+                         WebP, TIFF, ...) and the BMP files the handheld
+                         refuses, made into the BMP files it shows
+  --fit[=inside|fill]    scale every picture down to the screen, keeping its
+                         proportions (fill: cover the screen, cropping the
+                         rest); implies --decode
 
 Exit status: 0 every picture shown (and saved with -s); 1 no file matched,
 a picture refused or not saved; 2 a bad option or a host output that cannot

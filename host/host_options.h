@@ -15,6 +15,7 @@ namespace host {
 enum class Display { Auto, None, Window, Terminal };
 enum class PowerChoice { Battery, External, Host };
 enum class CodePage { Auto, Raw };
+enum class Fit { None, Inside, Fill };
 
 struct HostOptions {
   bool help = false;
@@ -36,6 +37,8 @@ struct HostOptions {
   std::string driveC = ".";
   std::string screenInit;
   std::string screenDump;
+  bool decode = false;    // pictures of other formats made into BMPs for the program
+  Fit fit = Fit::None;    // every picture scaled down to the screen first
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

@@ -134,9 +134,21 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
   }
-  std::string refusal = RefusalOf(picture_->hostName, picture_->mgg);
+  std::string refusal = refusalOf(*picture_);
   picture_->refused = !refusal.empty();
   if (picture_->refused) fail(picture_->hostName + ": " + refusal);
+}
+
+// Why the program refuses the picture it opened, from what it reads: the
+// file as stored, or the file the picture maker made of it.
+std::string Outcomes::refusalOf(const Picture& picture) {
+  MadeNote* made = settings_.made;
+  if (made && made->fresh) {
+    made->fresh = false;
+    if (made->kind == machine::MadePicture::Kind::Made) return "";
+    if (made->kind == machine::MadePicture::Kind::Refused) return made->reason;
+  }
+  return RefusalOf(picture.hostName, picture.mgg);
 }
 
 void Outcomes::saveFailed(const std::string& reason) {

@@ -13,11 +13,20 @@
 
 namespace host {
 
+// What the picture maker of --decode and --fit did with the picture being
+// opened, noted by the maker for the open that follows.
+struct MadeNote {
+  bool fresh = false;
+  machine::MadePicture::Kind kind = machine::MadePicture::Kind::AsStored;
+  std::string reason;  // why it was refused
+};
+
 struct OutcomeSettings {
   bool save = false;     // -s among the program's options
   bool quiet = false;    // no failure lines
   bool verbose = false;  // a line for every picture
   bool utf8 = false;     // DOS names are code page 932, host names UTF-8
+  MadeNote* made = nullptr;  // under --decode and --fit
 };
 
 class Outcomes final : public machine::FileEvents {
@@ -59,6 +68,7 @@ class Outcomes final : public machine::FileEvents {
   std::string hostNameOf(const std::string& dosName) const;
   std::string noMatch() const;
   std::string driveHint() const;
+  std::string refusalOf(const Picture& picture);
 
   machine::Machine& handheld_;
   HostMessages& messages_;

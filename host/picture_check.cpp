@@ -12,7 +12,8 @@ namespace host {
 namespace {
 
 constexpr size_t HeadersSize = 54;  // the BMP file header and information header
-constexpr const char* ConvertHint = " (convert IN -compress none BMP3:OUT.bmp makes one it shows)";
+constexpr const char* ConvertHint =
+    " (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)";
 
 // Up to n bytes from the start of a regular file; never blocks on a FIFO.
 std::string Head(const std::filesystem::path& file, size_t n, bool& looked) {

@@ -15,6 +15,7 @@
 #include "driver/program_state.h"
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
+#include "host/decoder_loader.h"
 #include "host/host_options.h"
 #include "host/host_outputs.h"
 #include "host/host_power.h"
@@ -206,6 +207,17 @@ int Run(const HostOptions& options) {
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
+  MadeNote made;
+  if (options.decode || options.fit != Fit::None) {
+    std::string why;
+    std::optional<machine::PictureMaker> maker = LoadPictureMaker(options.fit, why);
+    if (!maker) throw UsageError("pexlo: cannot load the decoder: " + why);
+    config.pictureMaker = [maker = std::move(*maker), &made](const std::filesystem::path& hostPath) {
+      machine::MadePicture picture = maker(hostPath);
+      made = {true, picture.kind, picture.reason};
+      return picture;
+    };
+  }
   machine::Trace trace;
   if (!options.trace.empty()) {
     try {
@@ -235,7 +247,8 @@ int Run(const HostOptions& options) {
   if (!options.frames.empty())
     handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen(), outputs));
 
-  Outcomes outcomes(handheld, messages, {SavesMgg(args), options.quiet, options.verbose, utf8});
+  Outcomes outcomes(handheld, messages, {SavesMgg(args), options.quiet, options.verbose, utf8,
+                                                     handheld.config().pictureMaker ? &made : nullptr});
   handheld.setFileEvents(&outcomes);
   RunPictures(handheld, args, pictures, options, outcomes);
   handheld.setFileEvents(nullptr);

@@ -236,6 +236,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     bool slow = config_.faults.slowOpen.count(++opens_) > 0;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
     file = OpenRegularFile(*host, mode.c_str());
+    if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
     if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
     if (file && exclusive) {
       temporaries_.insert(*host);

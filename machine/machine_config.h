@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "machine/made_pictures.h"
+
 namespace machine {
 
 enum class MachineKind {
@@ -34,6 +36,7 @@ struct MachineConfig {
   Faults faults;
   std::filesystem::path driveC = ".";
   bool utf8HostNames = false;  // host names are UTF-8, DOS names code page 932
+  PictureMaker pictureMaker;   // none: every picture is read as stored
 };
 
 }  // namespace machine

@@ -15,6 +15,7 @@
 
 #include "bmp/row_converters.h"
 #include "tools/bmp_writer.h"
+#include "tools/picture_forms.h"
 
 namespace {
 
@@ -72,10 +73,31 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
+// The BMP forms the handheld refuses and small PNG files, each behind a byte
+// choosing how they are decoded.
+bool MakeDecoderSeeds(const std::string& dir) {
+  tools::BmpPicture indexed = Mixed(4, 21, 9, 40, false, 5);
+  tools::BmpPicture rgb = Mixed(24, 19, 11, 40, false, 6);
+  std::vector<std::vector<uint8_t>> files = {tools::Rle8Bmp(indexed),        tools::Rle4Bmp(indexed),
+                                             tools::Os2Bmp(rgb),             tools::Bits16Bmp(rgb, false),
+                                             tools::Bits16Bmp(rgb, true),    tools::Bits32Bmp(rgb),
+                                             tools::Png16({{1, 2, 3}, {65535, 0, 40000}}), tools::EncodeBmp(rgb),
+                                             tools::EncodeBmp(Mixed(2, 700, 3, 40, true, 7))};
+  int n = 0;
+  for (const std::vector<uint8_t>& file : files) {
+    std::vector<uint8_t> bytes(file.size() + 1);
+    bytes[0] = static_cast<uint8_t>(n * 5);
+    std::copy(file.begin(), file.end(), bytes.begin() + 1);
+    if (!WriteBytes(dir + "/seed" + std::to_string(n++), bytes)) return false;
+  }
+  return true;
+}
+
 // Small pictures of every depth and layout, each behind a byte of options;
 // MGG files; picture arguments; host command lines.
 bool MakeSeeds(const std::string& dir) {
-  for (const char* target : {"picture", "mgg", "names", "host"}) std::filesystem::create_directories(dir + "/" + target);
+  for (const char* target : {"picture", "mgg", "names", "host", "decoder"})
+    std::filesystem::create_directories(dir + "/" + target);
   const int32_t sizes[][2] = {{7, 5}, {33, 12}, {20, 250}, {700, 3}};
   int n = 0;
   for (const BmpDepth& depth : BmpDepths)
@@ -98,6 +120,7 @@ bool MakeSeeds(const std::string& dir) {
     std::string text(argument, std::strlen(argument + 1) + 1);
     if (!WriteBytes(dir + "/names/arg" + std::to_string(n++), Text(text))) return false;
   }
+  if (!MakeDecoderSeeds(dir + "/decoder")) return false;
   const char* lines[] = {"--machine=pc\n-k\nA.BMP", "--keys=up,down+esc,0x4800\nA.BMP", "--fault=getinfo:3\n--fault=farmem",
                          "--battery-service=1.2\n--power=battery", "--display=none\n--\n--trace=x"};
   n = 0;

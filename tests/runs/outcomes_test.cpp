@@ -58,9 +58,9 @@ TEST(Outcomes, EachPictureNotShownHasItsLine) {
       {"NOTES.BMP", at + "NOTES.BMP: not a BMP picture\n"},
       {"BAD.MGG", at + "BAD.MGG: not an MGG picture\n"},
       {"RLE.BMP", at + "RLE.BMP: a BMP picture with RLE compression (8 bits), which the handheld does not show "
-                       "(convert IN -compress none BMP3:OUT.bmp makes one it shows)\n"},
+                       "(--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)\n"},
       {"DEEP.BMP", at + "DEEP.BMP: a BMP picture with 32 bits a pixel, which the handheld does not show "
-                        "(convert IN -compress none BMP3:OUT.bmp makes one it shows)\n"},
+                        "(--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)\n"},
       {"averyveryverylongname.bmp", "pexlo: averyveryverylongname.bmp: the name is too long for the handheld "
                                     "(8.3 names, 79 characters in all)\n"},
   };
@@ -73,9 +73,9 @@ TEST(Outcomes, EachPictureNotShownHasItsLine) {
   EXPECT_EQ(all.status, 1);
   EXPECT_EQ(all.out, "BAD.MGG isn't MGG format\n");
   EXPECT_EQ(all.err, at + "BAD.MGG: not an MGG picture\n" + at + "DEEP.BMP: a BMP picture with 32 bits a pixel, "
-                     "which the handheld does not show (convert IN -compress none BMP3:OUT.bmp makes one it shows)\n" +
+                     "which the handheld does not show (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)\n" +
                      at + "NOTES.BMP: not a BMP picture\n" + at + "RLE.BMP: a BMP picture with RLE compression (8 bits), "
-                     "which the handheld does not show (convert IN -compress none BMP3:OUT.bmp makes one it shows)\n");
+                     "which the handheld does not show (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)\n");
   EXPECT_TRUE(drive.exists("GOOD.MGG"));
   RunResult quiet = RunPexlo(drive, {"--quiet", "NOTES.BMP"});
   EXPECT_EQ(quiet.err, "");

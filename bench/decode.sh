@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Decoding and fitting timed side by side with ImageMagick doing the same job
+# (scaled to fit 640 x 240, grey, 4 x 4 ordered dither to four levels, 2-bit
+# output), by convert one picture at a time and by mogrify over the folder:
+# 50 photographs of 4000 x 3000 (JPEG, quality 90) and 50 PNGs of 1920 x 1080.
+# Also the peak memory of pexlo over the photographs.
+#   bench/decode.sh [FOLDER]   (default: /dev/shm, a memory file system)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+base="${1:-/dev/shm}"
+need=()
+for tool in hyperfine imagemagick time; do
+  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
+done
+if ((${#need[@]})); then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+bash "$here/tools/install_deps.sh"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$here/build" --target pexlo >/dev/null
+pexlo="$here/build/pexlo"
+
+work=$(mktemp -d "$base/pexlo-decode.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/photos" "$work/screens" "$work/out"
+# Photograph-like pictures: a smooth random landscape with grain, made small
+# and scaled up, which is quicker than making them at full size.
+seq -w 1 50 | xargs -P "$(nproc)" -I{} convert -size 400x300 -seed {} plasma:fractal -resize 4000x3000! \
+  -attenuate 0.4 +noise Gaussian -quality 90 "$work/photos/P{}.JPG"
+seq -w 1 50 | xargs -P "$(nproc)" -I{} convert -size 320x180 -seed {} plasma:fractal -resize 1920x1080! \
+  -depth 8 "$work/screens/S{}.PNG"
+
+# Median seconds of each command of a hyperfine CSV, in order.
+medians() { awk -F, 'NR > 1 {print $4}' "$1"; }
+
+compare() {  # folder name, extension
+  local dir="$work/$1" ext=$2 n
+  n=$(ls "$dir"/*."$ext" | wc -l)
+  hyperfine --warmup 1 --runs 3 -N --style none --export-csv "$work/$1.csv" -n pexlo -n convert -n mogrify \
+    --prepare "find $dir $work/out -name '*.MGG' -delete -o -name '*.gray' -delete" \
+    "$pexlo --display=none --drive-c=$dir --decode --fit -s -z *.$ext" \
+    "bash -c 'for f in $dir/*.$ext; do convert \$f -resize 640x240 -colorspace Gray -ordered-dither o4x4,4 -depth 2 gray:$work/out/\${f##*/}.gray; done'" \
+    "mogrify -path $work/out -resize 640x240 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray $dir/*.$ext" \
+    >/dev/null
+  mapfile -t t < <(medians "$work/$1.csv")
+  awk -v n="$n" -v name="$1" -v p="${t[0]}" -v c="${t[1]}" -v m="${t[2]}" 'BEGIN {
+    best = c < m ? c : m
+    printf "%-7s %2d pictures: pexlo %.1f ms, convert %.1f ms, mogrify %.1f ms a picture; ", name, n, 1000 * p / n, 1000 * c / n, 1000 * m / n
+    printf "the faster of the two / pexlo %.1f x\n", best / p }'
+}
+
+echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), files in $base"
+compare photos JPG
+compare screens PNG
+find "$work/photos" -name '*.MGG' -delete
+peak=$( { /usr/bin/time -f %M "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' >/dev/null; } 2>&1 | tail -n 1)
+echo "peak memory of pexlo over the photographs: $((peak / 1024)) MB"

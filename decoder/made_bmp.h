@@ -1,0 +1,20 @@
+// A plain bottom-up 24-bit BMP with a 40-byte information header, written
+// into one buffer from an 8-bit, three-band picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <vips/vips.h>
+
+namespace decoder {
+
+// Bytes of the whole file for a picture of that size.
+uint64_t MadeBmpSize(int width, int height);
+
+// Writes the headers and every row of the picture into out (MadeBmpSize
+// bytes); false, with the library's error set, when the picture fails to
+// decode on the way.
+bool WriteMadeBmp(VipsImage* picture, uint8_t* out);
+
+}  // namespace decoder

@@ -1,0 +1,44 @@
+// From a picture file to the 8-bit sRGB picture, three bands, that is made
+// into a BMP: decoded, turned as its orientation says, its colour profile
+// applied, laid over white, and fitted to the screen when asked.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <vips/vips.h>
+
+#include "decoder/decoder_api.h"
+
+namespace decoder {
+
+// Pictures larger than this are refused before they are decoded: 64 million
+// pixels, so that a made BMP stays within 192 MB, and 65,535 on a side, so
+// that a picture of a few columns and millions of rows takes no minutes.
+constexpr uint64_t MaxPixels = 64ull << 20;
+constexpr uint64_t MaxSide = 65535;
+
+// Why a picture of that size is refused; empty when it is not.
+std::string OverLimit(uint64_t width, uint64_t height);
+
+struct Unref {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+using Picture = std::unique_ptr<VipsImage, Unref>;
+
+// Null, with the reason, when the file cannot be read or is over the limit.
+// Nothing is decoded yet: the pixels come as the picture is written out.
+Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
+
+// A BMP file the program shows, fitted to the screen as it shows it.
+Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
+
+// Whether a part of a picture failed to decode while it was written out
+// since the last ForgetTileFailures; the library only warns of it.
+void ForgetTileFailures();
+bool TilesFailed();
+
+// The library's last error as one line, and cleared.
+std::string LibraryError();
+
+}  // namespace decoder

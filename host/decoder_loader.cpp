@@ -1,0 +1,74 @@
+#include "host/decoder_loader.h"
+
+#include <dlfcn.h>
+
+#include <new>
+#include <system_error>
+
+namespace host {
+
+namespace {
+
+// The module lies beside the program itself, never where the environment says.
+std::filesystem::path ModulePath() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path() / "pexlo_decoder.so";
+}
+
+// The made file's bytes, in the vector the machine then serves.
+unsigned char* Allocate(void* context, size_t size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+  try {
+    bytes->resize(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  } catch (const std::length_error&) {
+    return nullptr;
+  }
+  return bytes->data();
+}
+
+int FitOf(Fit fit) {
+  switch (fit) {
+    case Fit::Inside: return PexloFitInside;
+    case Fit::Fill: return PexloFitFill;
+    default: return PexloFitNone;
+  }
+}
+
+}  // namespace
+
+machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
+  int mode = FitOf(fit);
+  return [make, mode](const std::filesystem::path& hostPath) {
+    machine::MadePicture made;
+    char why[256] = "";
+    int result = make(hostPath.c_str(), mode, Allocate, &made.bytes, why, sizeof why);
+    if (result == PexloMadeBmp) {
+      made.kind = machine::MadePicture::Kind::Made;
+    } else if (result != PexloAsStored) {
+      made.kind = machine::MadePicture::Kind::Refused;
+      made.reason = why;
+    }
+    return made;
+  };
+}
+
+std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why) {
+  // Kept loaded to the end of the process, as the imaging library expects.
+  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!module) {
+    const char* error = dlerror();
+    why = error ? error : "cannot load the decoder";
+    return std::nullopt;
+  }
+  auto make = reinterpret_cast<PexloMakeFunction>(dlsym(module, "PexloMakePicture"));
+  if (!make) {
+    why = "the decoder module has no entry";
+    return std::nullopt;
+  }
+  return PictureMakerOf(make, fit);
+}
+
+}  // namespace host
