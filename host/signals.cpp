@@ -26,16 +26,20 @@ struct Temporary {
 Temporary gTemporaries[2];
 std::atomic<int> gPublished{-1};
 
+// While a temporary file is being created it exists before it is
+// published: a signal then is put off (the state holds it) until the file
+// is published or its create has failed.
+constexpr int Idle = 0, Creating = -1;
+std::atomic<int> gCreateState{Idle};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 struct sigaction gPrevious[CaughtCount];
 bool gInstalled[CaughtCount];
 
-void Watch(const std::filesystem::path& hostPath, bool inProgress) {
-  int shown = gPublished.load();
-  if (!inProgress) {
-    if (shown >= 0 && hostPath.native() == gTemporaries[shown].path) gPublished.store(-1);
-    return;
-  }
-  int slot = shown == 0 ? 1 : 0;
+void EndBySignal(int signal, siginfo_t* info, void* context);
+
+void Publish(const std::filesystem::path& hostPath) {
+  int slot = gPublished.load() == 0 ? 1 : 0;
   struct stat info {};
   if (hostPath.native().size() >= PATH_MAX || lstat(hostPath.c_str(), &info) != 0) return;
   std::memcpy(gTemporaries[slot].path, hostPath.c_str(), hostPath.native().size() + 1);
@@ -44,9 +48,30 @@ void Watch(const std::filesystem::path& hostPath, bool inProgress) {
   gPublished.store(slot);
 }
 
+void Watch(const std::filesystem::path& hostPath, machine::DosFiles::Temporary stage) {
+  using Stage = machine::DosFiles::Temporary;
+  if (stage == Stage::Creating) {
+    gCreateState.store(Creating);
+    return;
+  }
+  int shown = gPublished.load();
+  if (stage == Stage::Created) {
+    Publish(hostPath);
+  } else if (shown >= 0 && hostPath.native() == gTemporaries[shown].path) {
+    gPublished.store(-1);
+  }
+  if (int deferred = gCreateState.exchange(Idle); deferred > 0) EndBySignal(deferred, nullptr, nullptr);
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
+  int creating = Creating;
+  if (gCreateState.compare_exchange_strong(creating, signal)) return;  // put off until published
+  EndBySignal(signal, info, context);
+}
+
 // Only async-signal-safe calls: the file is removed only while it is still
 // the one the program made.
-void OnSignal(int signal, siginfo_t* info, void* context) {
+void EndBySignal(int signal, siginfo_t* info, void* context) {
   int shown = gPublished.load();
   if (shown >= 0) {
     const Temporary& temp = gTemporaries[shown];
@@ -87,6 +112,7 @@ SignalGuard::~SignalGuard() {
     if (gInstalled[i]) sigaction(Caught[i], &gPrevious[i], nullptr);
   handheld_.files().watchTemporaries(nullptr);
   gPublished.store(-1);
+  gCreateState.store(Idle);
 }
 
 }  // namespace host

@@ -235,13 +235,12 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     // A slow open, as on a slow disk, gives others the time to change the name.
     bool slow = config_.faults.slowOpen.count(++opens_) > 0;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
+    if (exclusive && watch_) watch_(*host, Temporary::Creating);
     file = OpenRegularFile(*host, mode.c_str());
     if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
     if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
-    if (file && exclusive) {
-      temporaries_.insert(*host);
-      if (watch_) watch_(*host, true);
-    }
+    if (file && exclusive) temporaries_.insert(*host);
+    if (exclusive && watch_) watch_(*host, file ? Temporary::Created : Temporary::Ended);
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
   }
@@ -253,7 +252,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
 
 // A temporary file renamed or removed is no longer work in progress.
 void DosFiles::ended(const fs::path& hostPath) {
-  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, false);
+  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, Temporary::Ended);
 }
 
 int DosFiles::rename(const std::string& from, const std::string& to) {

@@ -42,8 +42,10 @@ class DosFiles {
   int remove(const std::string& dosName);
 
   // Told of each file the program creates for itself alone (mode "x"), its
-  // work in progress, with true, and with false once it is renamed or removed.
-  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, bool inProgress)>;
+  // work in progress: Creating just before the create, then Created, or
+  // Ended when the create failed or once the file is renamed or removed.
+  enum class Temporary { Creating, Created, Ended };
+  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, Temporary stage)>;
   void watchTemporaries(TemporaryWatch watch) { watch_ = std::move(watch); }
 
   // The host folder of a DOS directory part ("c:\pics\", "pics/", ""), if it exists.
