@@ -10,7 +10,7 @@ seconds=${1:-60} workers=${2:-1}
 build="$here/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPEXLO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target fuzz_picture fuzz_mgg fuzz_names fuzz_host fuzz_decoder make_corpus >/dev/null
+cmake --build "$build" --target fuzz_picture fuzz_mgg fuzz_names fuzz_host fuzz_decoder make_corpus
 targets=(picture mgg names host decoder)
 rm -rf "$build/seeds"
 "$build/make_corpus" seeds "$build/seeds"

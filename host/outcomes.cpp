@@ -125,7 +125,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
   if (IsMarker(dosName)) return;
   finishPicture();
   found_.reset();
-  picture_.emplace();
+  picture_ = Picture();
   picture_->dosName = dosName;
   picture_->hostName = hostNameOf(dosName);
   picture_->mgg = IsMggName(dosName);
