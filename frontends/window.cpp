@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -189,7 +190,9 @@ class WindowThread {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       exchange_.close();
     } else if (event.type == SDL_KEYDOWN) {
-      if (std::optional<uint16_t> key = BiosKeyOf(event.key.keysym)) {
+      if (event.key.keysym.sym == SDLK_c && (event.key.keysym.mod & KMOD_CTRL)) {
+        std::raise(SIGINT);  // Ctrl-C ends the run here as it does in a terminal
+      } else if (std::optional<uint16_t> key = BiosKeyOf(event.key.keysym)) {
         exchange_.pushKey(*key);
       } else {
         exchange_.pushKey(0);  // a key the handheld lacks still ends a standing picture
@@ -278,6 +281,9 @@ std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std:
     SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver.c_str());
     place = server.name;
   }
+  // SIGINT and SIGTERM stay the host's, which ends the run by them at once;
+  // SDL would turn them into a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   auto exchange = std::make_unique<Exchange>();
   auto thread = std::make_unique<WindowThread>(*exchange, scale, Title(handheld));
   if (!thread->error().empty()) {

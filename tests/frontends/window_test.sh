@@ -85,4 +85,23 @@ xdotool key --window "$id" Escape  # ends the scrolling,
 wait_for '[ "$(waits "$work/batch.txt")" -ge 5 ]'
 xdotool key --window "$id" Escape  # and the -k wait after it the run
 wait "$pid" || fail "pexlo failed on the batch"
-echo "window: 3 passed, 0 failed"
+
+# Pictures as a shell glob gives them: the place among the arguments; Ctrl-C
+# in the window ends the run as in a terminal, with status 130 (a job of its
+# own, so that the shell leaves SIGINT to it as a terminal's shell does).
+set -m
+"$pexlo" --display=window --power=battery --drive-c="$work/batch" --trace="$work/args.txt" -k CHART24.BMP RAMP24.BMP &
+pid=$!
+set +m
+wait_for '[ -n "$(window_id)" ]'
+id=$(window_id)
+wait_for '[ "$(waits "$work/args.txt")" -ge 1 ]'
+expect_title "CHART24.BMP — 1 of 2 — battery, slow — pexlo"
+xdotool key --window "$id" space
+wait_for '[ "$(waits "$work/args.txt")" -ge 2 ]'
+expect_title "RAMP24.BMP — 2 of 2 — battery, slow — pexlo"
+xdotool key --window "$id" ctrl+c
+wait "$pid"
+status=$?
+[ "$status" = 130 ] || fail "Ctrl-C in the window ended the run with status $status, not 130"
+echo "window: 4 passed, 0 failed"
