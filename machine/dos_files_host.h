@@ -12,9 +12,11 @@ namespace machine {
 // ordinary file is closed again and refused with ENOENT.
 FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode);
 
-// Renames source over target. An existing target passes its mode, and its
-// owner where the host allows, to the file that replaces it; one without any
-// write permission is not replaced (EACCES).
+// Renames source over target. A target that already holds the source's
+// bytes is kept, its time stamp set to now, and the source removed. Any
+// other existing target passes its mode, and its owner where the host
+// allows, to the file that replaces it; one without any write permission is
+// not replaced (EACCES).
 bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
 }  // namespace machine
