@@ -66,11 +66,13 @@ void Outcomes::fail(const std::string& text) {
 }
 
 std::string Outcomes::hostNameOf(const std::string& dosName) const {
-  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) {
-    fs::path shown = host->lexically_normal();
-    return shown.empty() ? host->string() : shown.string();
-  }
+  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) return shownPath(*host);
   return settings_.utf8 ? Cp932ToUtf8Lossy(dosName) : dosName;
+}
+
+std::string Outcomes::shownPath(const fs::path& host) {
+  fs::path shown = host.lexically_normal();
+  return shown.empty() ? host.string() : shown.string();
 }
 
 std::string Outcomes::noMatch() const {
@@ -110,7 +112,8 @@ void Outcomes::checkSkipped() {
   fail(hostNameOf(name) + ": not shown: its path is too long for the handheld (79 characters at most)");
 }
 
-void Outcomes::opened(const std::string& dosName, const std::string& mode, bool ok, int error) {
+void Outcomes::opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) {
+  bool ok = file != nullptr;
   if (IsWriteMode(mode)) {
     if (!picture_ || !picture_->opened || picture_->refused || picture_->mgg) return;
     if (ok) {
@@ -127,14 +130,14 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
   found_.reset();
   picture_.emplace();
   picture_->dosName = dosName;
-  picture_->hostName = hostNameOf(dosName);
+  picture_->hostName = ok ? shownPath(file->hostPath) : hostNameOf(dosName);
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
   }
-  std::string refusal = RefusalOf(picture_->hostName, picture_->mgg);
+  std::string refusal = file->fd >= 0 ? RefusalOf(file->fd, picture_->mgg) : RefusalOf(picture_->hostName, picture_->mgg);
   picture_->refused = !refusal.empty();
   if (picture_->refused) fail(picture_->hostName + ": " + refusal);
 }

@@ -220,7 +220,7 @@ bool IsMarker(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
+FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -242,6 +242,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
       if (watch_) watch_(*host, true);
     }
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
+    if (file && hostPath) *hostPath = *host;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
   }
   int error = errno;  // the caller may ask why the open failed

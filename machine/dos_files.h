@@ -35,7 +35,8 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Modes as the standard library's ("rb", "wb", "wbx", "r+b", "a"); errno tells why an open failed.
-  FILE* open(const std::string& dosName, const std::string& mode);
+  // hostPath, when given, takes the host file that opened.
+  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr);
   // Replacing a file keeps its mode and, where the host allows, its owner; a
   // file without any write permission is not replaced.
   int rename(const std::string& from, const std::string& to);

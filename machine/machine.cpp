@@ -118,9 +118,11 @@ std::string FoundName(uint16_t error, const uint8_t* record) {
 }  // namespace
 
 FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
-  FILE* file = files_.open(dosName, mode);
+  FileEvents::Opened opened;
+  FILE* file = files_.open(dosName, mode, events_ ? &opened.hostPath : nullptr);
   KeptErrno error;
-  if (events_) events_->opened(dosName, mode, file != nullptr, error.value());
+  if (file && events_) opened.fd = fileno(file);
+  if (events_) events_->opened(dosName, mode, error.value(), file ? &opened : nullptr);
   return file;
 }
 
