@@ -92,6 +92,7 @@ bool DosFiles::isRegular(const fs::path& hostFolder, const FolderNames::Entry& e
 }
 
 std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
+  FolderNames::Pass pass(names_);
   std::vector<DosEntry> entries;
   names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
     entries.push_back(DosEntry{std::string(entry.dosName()), hostFolder / entry.host, isRegular(hostFolder, entry)});
@@ -101,6 +102,7 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
 
 std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
                                                 const std::function<bool(std::string_view)>& accept) const {
+  FolderNames::Pass pass(names_);
   std::vector<std::string> names;
   names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
     if (accept(entry.dosName()) && isRegular(hostFolder, entry)) names.emplace_back(entry.dosName());
@@ -109,11 +111,13 @@ std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
 }
 
 std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
+  FolderNames::Pass pass(names_);
   if (dosName.empty() || dosName.find_first_of("\\/") != std::string::npos) return std::nullopt;
   return find(hostFolder, dosName);
 }
 
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
+  FolderNames::Pass pass(names_);
   std::string name = hostFile.filename().string();
   std::optional<std::string> found;
   names_.forEach(hostFile.parent_path().empty() ? "." : hostFile.parent_path(), [&](const FolderNames::Entry& entry) {
@@ -173,6 +177,7 @@ std::optional<fs::path> DosFiles::walk(const std::vector<std::string>& parts, si
 }
 
 std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
+  FolderNames::Pass pass(names_);
   std::optional<std::vector<std::string>> parts = components(dosDir);
   if (!parts) return std::nullopt;
   return walk(*parts, parts->size());
@@ -182,6 +187,7 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
 // behind its alias, else as DOS spells it, but never over a host file of
 // that spelling that goes by another DOS name.
 std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting) const {
+  FolderNames::Pass pass(names_);
   errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
   if (!parts || parts->empty()) return std::nullopt;
@@ -221,6 +227,7 @@ bool IsMarker(const std::vector<std::string>& parts) {
 }  // namespace
 
 FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
+  FolderNames::Pass pass(names_);
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -257,6 +264,7 @@ void DosFiles::ended(const fs::path& hostPath) {
 }
 
 int DosFiles::rename(const std::string& from, const std::string& to) {
+  FolderNames::Pass pass(names_);
   std::optional<fs::path> source = resolve(from, false);
   std::optional<fs::path> target = resolve(to, true);
   std::error_code ec;
@@ -278,6 +286,7 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
 }
 
 int DosFiles::remove(const std::string& dosName) {
+  FolderNames::Pass pass(names_);
   std::optional<fs::path> host = resolve(dosName, false);
   std::error_code ec;
   bool ok = false;
