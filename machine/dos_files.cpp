@@ -147,7 +147,7 @@ std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const s
 
 // A hidden (dot) name only as spelled; any other by the folder's DOS names,
 // then as a file made under an alias.
-std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
+std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart, fs::path* absent) const {
   if (dosPart[0] == '.') {
     std::optional<std::string> host = hostSpelling(dosPart);
     if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
@@ -160,7 +160,11 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     // The host has the name as spelled but the kept list does not: someone
     // changed the folder unseen, so it is read again.
     std::optional<std::string> spelled = hostSpelling(dosPart);
-    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos || !Exists(folder / *spelled)) break;
+    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos) break;
+    if (!Exists(folder / *spelled)) {
+      if (absent) *absent = folder / *spelled;
+      break;
+    }
     names_.forget(folder);
   }
   return std::nullopt;
@@ -196,12 +200,14 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   // The name may come or go as others change the folder: looked up again
   // while its host spelling comes and goes, a few times at most.
   for (int tries = 0; tries < 3; ++tries) {
-    if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
+    fs::path absent;
+    if (std::optional<fs::path> found = find(*folder, parts->back(), &absent)) return found;
     if (!forWriting) return std::nullopt;
     std::optional<std::string> host = aliasTarget(*folder, parts->back());
     if (!host) host = hostSpelling(parts->back());
     if (!host || host->find('/') != std::string::npos) return std::nullopt;
-    if (!Exists(*folder / *host)) return *folder / *host;
+    fs::path made = *folder / *host;
+    if (made == absent || !Exists(made)) return made;
     names_.forget(*folder);
   }
   errno = EEXIST;

@@ -65,8 +65,10 @@ class DosFiles {
  private:
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
-  std::optional<std::filesystem::path> find(const std::filesystem::path& folder,
-                                            const std::string& dosPart) const;
+  // absent, when given, takes the host path of the name as spelled when the
+  // host was just seen to lack it.
+  std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
+                                            std::filesystem::path* absent = nullptr) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;

@@ -94,7 +94,8 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
   int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // F_SETFL sets the status flags anew; of the open's flags only O_APPEND is one.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
     ::close(fd);
     errno = ENOENT;
     return nullptr;
