@@ -148,11 +148,11 @@ void Outcomes::saveFailed(const std::string& reason) {
   fail(picture_->hostName + ": not saved as an MGG file: " + reason);
 }
 
-void Outcomes::renamed(const std::string& from, const std::string& to, bool ok, int error) {
+void Outcomes::renamed(const std::string& from, const std::string&, int error, const fs::path* hostPath) {
   if (!picture_ || picture_->temp.empty() || from != picture_->temp) return;
-  if (ok) {
+  if (hostPath) {
     picture_->saved = true;
-    picture_->savedAs = hostNameOf(to);
+    picture_->savedAs = shownPath(*hostPath);
   } else {
     saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
   }

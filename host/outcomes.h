@@ -35,7 +35,7 @@ class Outcomes final : public machine::FileEvents {
 
   void searched(const std::string& pattern, uint16_t error, const std::string& found) override;
   void opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) override;
-  void renamed(const std::string& from, const std::string& to, bool ok, int error) override;
+  void renamed(const std::string& from, const std::string& to, int error, const std::filesystem::path* hostPath) override;
   void removed(const std::string& dosName, bool ok, int lastError) override;
 
  private:

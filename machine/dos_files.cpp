@@ -269,7 +269,7 @@ void DosFiles::ended(const fs::path& hostPath) {
   if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, false);
 }
 
-int DosFiles::rename(const std::string& from, const std::string& to) {
+int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   std::optional<fs::path> source = resolve(from, false);
   std::optional<fs::path> target = resolve(to, true);
@@ -284,6 +284,7 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
       leaving.removed(source->filename().string(), components(from)->back());
       (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
       ended(*source);
+      if (renamedTo) *renamedTo = *target;
     }
   }
   bool ok = source && target && !ec;

@@ -39,7 +39,8 @@ class DosFiles {
   FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr);
   // Replacing a file keeps its mode and, where the host allows, its owner; a
   // file without any write permission is not replaced.
-  int rename(const std::string& from, const std::string& to);
+  // renamedTo, when given, takes the host path the file now has.
+  int rename(const std::string& from, const std::string& to, std::filesystem::path* renamedTo = nullptr);
   int remove(const std::string& dosName);
 
   // Told of each file the program creates for itself alone (mode "x"), its

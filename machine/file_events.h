@@ -23,7 +23,9 @@ class FileEvents {
   };
   // error is errno as the open left it; file is null when the open failed.
   virtual void opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) = 0;
-  virtual void renamed(const std::string& from, const std::string& to, bool ok, int error) = 0;
+  // hostPath: the host file the renamed file now is, when the rename succeeded.
+  virtual void renamed(const std::string& from, const std::string& to, int error,
+                       const std::filesystem::path* hostPath) = 0;
   // lastError is errno as the program left it before the remove: the reason
   // of the failure that made it give up a file.
   virtual void removed(const std::string& dosName, bool ok, int lastError) = 0;

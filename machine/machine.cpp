@@ -128,9 +128,10 @@ FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
 
 int Machine::dosRename(const std::string& from, const std::string& to) {
   errno = 0;
-  int result = files_.rename(from, to);
+  std::filesystem::path renamedTo;
+  int result = files_.rename(from, to, events_ ? &renamedTo : nullptr);
   KeptErrno error;
-  if (events_) events_->renamed(from, to, result == 0, error.value());
+  if (events_) events_->renamed(from, to, error.value(), result == 0 ? &renamedTo : nullptr);
   return result;
 }
 
