@@ -63,8 +63,7 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b, o
       return false;
     left -= static_cast<off_t>(n);
   }
-  char extra;
-  return ReadFully(fa.fd, &extra, 1) == 0 && ReadFully(fb.fd, &extra, 1) == 0;
+  return true;
 }
 
 // A target that already holds the source's bytes stays, its time stamp set
