@@ -29,18 +29,17 @@ std::atomic<int> gPublished{-1};
 struct sigaction gPrevious[CaughtCount];
 bool gInstalled[CaughtCount];
 
-void Watch(const std::filesystem::path& hostPath, bool inProgress) {
+void Watch(const std::filesystem::path& hostPath, const struct stat* made) {
   int shown = gPublished.load();
-  if (!inProgress) {
+  if (!made) {
     if (shown >= 0 && hostPath.native() == gTemporaries[shown].path) gPublished.store(-1);
     return;
   }
   int slot = shown == 0 ? 1 : 0;
-  struct stat info {};
-  if (hostPath.native().size() >= PATH_MAX || lstat(hostPath.c_str(), &info) != 0) return;
+  if (hostPath.native().size() >= PATH_MAX) return;
   std::memcpy(gTemporaries[slot].path, hostPath.c_str(), hostPath.native().size() + 1);
-  gTemporaries[slot].device = info.st_dev;
-  gTemporaries[slot].inode = info.st_ino;
+  gTemporaries[slot].device = made->st_dev;
+  gTemporaries[slot].inode = made->st_ino;
   gPublished.store(slot);
 }
 

@@ -190,7 +190,7 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
 // A name to be written that the folder lacks is made under the host base
 // behind its alias, else as DOS spells it, but never over a host file of
 // that spelling that goes by another DOS name.
-std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting) const {
+std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting, bool* missing) const {
   FolderNames::Pass pass(names_);
   errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -207,7 +207,9 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
     if (!host) host = hostSpelling(parts->back());
     if (!host || host->find('/') != std::string::npos) return std::nullopt;
     fs::path made = *folder / *host;
+    if (missing) *missing = true;
     if (made == absent || !Exists(made)) return made;
+    if (missing) *missing = false;
     names_.forget(*folder);
   }
   errno = EEXIST;
@@ -248,11 +250,12 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
     // A slow open, as on a slow disk, gives others the time to change the name.
     bool slow = config_.faults.slowOpen.count(++opens_) > 0;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
-    file = OpenRegularFile(*host, mode.c_str());
+    struct stat made {};
+    file = OpenRegularFile(*host, mode.c_str(), &made);
     if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
     if (file && exclusive) {
       temporaries_.insert(*host);
-      if (watch_) watch_(*host, true);
+      if (watch_) watch_(*host, &made);
     }
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
     if (file && hostPath) *hostPath = *host;
@@ -266,20 +269,21 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
 
 // A temporary file renamed or removed is no longer work in progress.
 void DosFiles::ended(const fs::path& hostPath) {
-  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, false);
+  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, nullptr);
 }
 
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   std::optional<fs::path> source = resolve(from, false);
-  std::optional<fs::path> target = resolve(to, true);
+  bool targetMissing = false;
+  std::optional<fs::path> target = resolve(to, true, &targetMissing);
   std::error_code ec;
   if (source && target) {
     fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
     FolderNames::Change leaving(names_, sourceFolder);
     std::optional<FolderNames::Change> arriving;
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    if (!ReplaceFile(*source, *target)) ec = std::error_code(errno, std::generic_category());
+    if (!ReplaceFile(*source, *target, targetMissing)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
       leaving.removed(source->filename().string(), components(from)->back());
       (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());

@@ -6,6 +6,8 @@
 // handheld's two marker files belong to the emulated system.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -44,8 +46,9 @@ class DosFiles {
   int remove(const std::string& dosName);
 
   // Told of each file the program creates for itself alone (mode "x"), its
-  // work in progress, with true, and with false once it is renamed or removed.
-  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, bool inProgress)>;
+  // work in progress, with the status of the file made, and with null once
+  // it is renamed or removed.
+  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, const struct stat* made)>;
   void watchTemporaries(TemporaryWatch watch) { watch_ = std::move(watch); }
 
   // The host folder of a DOS directory part ("c:\pics\", "pics/", ""), if it exists.
@@ -61,7 +64,9 @@ class DosFiles {
   std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
-  std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting) const;
+  // missing, when given, tells whether the host path was just seen not to exist.
+  std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting,
+                                               bool* missing = nullptr) const;
 
  private:
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;

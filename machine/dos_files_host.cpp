@@ -83,7 +83,7 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
 // Non-blocking, so that a FIFO or a device put under the name opens at once
 // (or fails) instead of waiting; checked on the open descriptor, so that no
 // later swap of the name can matter; then the ordinary blocking file.
-FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened) {
   std::string fdMode = mode;
   int flags = FlagsOf(fdMode);
   if (flags < 0) {
@@ -99,6 +99,7 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
     errno = ENOENT;
     return nullptr;
   }
+  if (opened) *opened = info;
   std::erase(fdMode, 'x');
   FILE* file = fdopen(fd, fdMode.c_str());
   if (!file) {
@@ -109,9 +110,9 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
   return file;
 }
 
-bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target) {
+bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool targetMissing) {
   struct stat old {};
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (!targetMissing && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & 0222) == 0) {
       errno = EACCES;
       return false;
