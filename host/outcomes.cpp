@@ -66,11 +66,13 @@ void Outcomes::fail(const std::string& text) {
 }
 
 std::string Outcomes::hostNameOf(const std::string& dosName) const {
-  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) {
-    fs::path shown = host->lexically_normal();
-    return shown.empty() ? host->string() : shown.string();
-  }
+  if (std::optional<fs::path> host = handheld_.files().resolve(dosName, false)) return shownPath(*host);
   return settings_.utf8 ? Cp932ToUtf8Lossy(dosName) : dosName;
+}
+
+std::string Outcomes::shownPath(const fs::path& host) {
+  fs::path shown = host.lexically_normal();
+  return shown.empty() ? host.string() : shown.string();
 }
 
 std::string Outcomes::noMatch() const {
@@ -110,7 +112,8 @@ void Outcomes::checkSkipped() {
   fail(hostNameOf(name) + ": not shown: its path is too long for the handheld (79 characters at most)");
 }
 
-void Outcomes::opened(const std::string& dosName, const std::string& mode, bool ok, int error) {
+void Outcomes::opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) {
+  bool ok = file != nullptr;
   if (IsWriteMode(mode)) {
     if (!picture_ || !picture_->opened || picture_->refused || picture_->mgg) return;
     if (ok) {
@@ -127,28 +130,28 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, bool 
   found_.reset();
   picture_ = Picture();
   picture_->dosName = dosName;
-  picture_->hostName = hostNameOf(dosName);
+  picture_->hostName = ok ? shownPath(file->hostPath) : hostNameOf(dosName);
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
   }
-  std::string refusal = refusalOf(*picture_);
+  std::string refusal = refusalOf(*picture_, file->fd);
   picture_->refused = !refusal.empty();
   if (picture_->refused) fail(picture_->hostName + ": " + refusal);
 }
 
 // Why the program refuses the picture it opened, from what it reads: the
 // file as stored, or the file the picture maker made of it.
-std::string Outcomes::refusalOf(const Picture& picture) {
+std::string Outcomes::refusalOf(const Picture& picture, int fd) {
   MadeNote* made = settings_.made;
   if (made && made->fresh) {
     made->fresh = false;
     if (made->kind == machine::MadePicture::Kind::Made) return "";
     if (made->kind == machine::MadePicture::Kind::Refused) return made->reason;
   }
-  return RefusalOf(picture.hostName, picture.mgg);
+  return fd >= 0 ? RefusalOf(fd, picture.mgg) : RefusalOf(picture.hostName, picture.mgg);
 }
 
 void Outcomes::saveFailed(const std::string& reason) {
@@ -157,11 +160,11 @@ void Outcomes::saveFailed(const std::string& reason) {
   fail(picture_->hostName + ": not saved as an MGG file: " + reason);
 }
 
-void Outcomes::renamed(const std::string& from, const std::string& to, bool ok, int error) {
+void Outcomes::renamed(const std::string& from, const std::string&, int error, const fs::path* hostPath) {
   if (!picture_ || picture_->temp.empty() || from != picture_->temp) return;
-  if (ok) {
+  if (hostPath) {
     picture_->saved = true;
-    picture_->savedAs = hostNameOf(to);
+    picture_->savedAs = shownPath(*hostPath);
   } else {
     saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
   }

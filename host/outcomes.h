@@ -43,8 +43,8 @@ class Outcomes final : public machine::FileEvents {
   bool failed() const { return failed_; }
 
   void searched(const std::string& pattern, uint16_t error, const std::string& found) override;
-  void opened(const std::string& dosName, const std::string& mode, bool ok, int error) override;
-  void renamed(const std::string& from, const std::string& to, bool ok, int error) override;
+  void opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) override;
+  void renamed(const std::string& from, const std::string& to, int error, const std::filesystem::path* hostPath) override;
   void removed(const std::string& dosName, bool ok, int lastError) override;
 
  private:
@@ -66,9 +66,10 @@ class Outcomes final : public machine::FileEvents {
   void finishPicture();
   void checkSkipped();
   std::string hostNameOf(const std::string& dosName) const;
+  static std::string shownPath(const std::filesystem::path& host);
   std::string noMatch() const;
   std::string driveHint() const;
-  std::string refusalOf(const Picture& picture);
+  std::string refusalOf(const Picture& picture, int fd);
 
   machine::Machine& handheld_;
   HostMessages& messages_;

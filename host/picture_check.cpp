@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -15,24 +16,32 @@ constexpr size_t HeadersSize = 54;  // the BMP file header and information heade
 constexpr const char* ConvertHint =
     " (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)";
 
+// Up to n bytes from the start of an open file, its position left as it is.
+std::string HeadOf(int fd, size_t n) {
+  std::string bytes(n, '\0');
+  size_t have = 0;
+  while (have < n) {
+    ssize_t got = ::pread(fd, bytes.data() + have, n - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<size_t>(got);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
 // Up to n bytes from the start of a regular file; never blocks on a FIFO.
 std::string Head(const std::filesystem::path& file, size_t n, bool& looked) {
   looked = false;
   int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return "";
-  std::string bytes(n, '\0');
-  size_t have = 0;
+  std::string bytes;
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     looked = true;
-    while (have < n) {
-      ssize_t got = ::read(fd, bytes.data() + have, n - have);
-      if (got <= 0) break;
-      have += static_cast<size_t>(got);
-    }
+    bytes = HeadOf(fd, n);
   }
   ::close(fd);
-  bytes.resize(have);
   return bytes;
 }
 
@@ -78,14 +87,20 @@ std::string BmpRefusal(const std::string& h) {
   return "";
 }
 
+std::string RefusalOfHead(const std::string& head, bool mgg) {
+  if (mgg) return head.size() < 4 || U16(head, 0) != 256 ? "not an MGG picture" : "";
+  return BmpRefusal(head);
+}
+
 }  // namespace
 
 std::string RefusalOf(const std::filesystem::path& file, bool mgg) {
   bool looked = false;
   std::string head = Head(file, mgg ? 4 : HeadersSize, looked);
   if (!looked) return "";
-  if (mgg) return head.size() < 4 || U16(head, 0) != 256 ? "not an MGG picture" : "";
-  return BmpRefusal(head);
+  return RefusalOfHead(head, mgg);
 }
+
+std::string RefusalOf(int fd, bool mgg) { return RefusalOfHead(HeadOf(fd, mgg ? 4 : HeadersSize), mgg); }
 
 }  // namespace host

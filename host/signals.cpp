@@ -38,17 +38,16 @@ bool gInstalled[CaughtCount];
 
 void EndBySignal(int signal, siginfo_t* info, void* context);
 
-void Publish(const std::filesystem::path& hostPath) {
+void Publish(const std::filesystem::path& hostPath, const struct stat* made) {
   int slot = gPublished.load() == 0 ? 1 : 0;
-  struct stat info {};
-  if (hostPath.native().size() >= PATH_MAX || lstat(hostPath.c_str(), &info) != 0) return;
+  if (!made || hostPath.native().size() >= PATH_MAX) return;
   std::memcpy(gTemporaries[slot].path, hostPath.c_str(), hostPath.native().size() + 1);
-  gTemporaries[slot].device = info.st_dev;
-  gTemporaries[slot].inode = info.st_ino;
+  gTemporaries[slot].device = made->st_dev;
+  gTemporaries[slot].inode = made->st_ino;
   gPublished.store(slot);
 }
 
-void Watch(const std::filesystem::path& hostPath, machine::DosFiles::Temporary stage) {
+void Watch(const std::filesystem::path& hostPath, machine::DosFiles::Temporary stage, const struct stat* made) {
   using Stage = machine::DosFiles::Temporary;
   if (stage == Stage::Creating) {
     gCreateState.store(Creating);
@@ -56,7 +55,7 @@ void Watch(const std::filesystem::path& hostPath, machine::DosFiles::Temporary s
   }
   int shown = gPublished.load();
   if (stage == Stage::Created) {
-    Publish(hostPath);
+    Publish(hostPath, made);
   } else if (shown >= 0 && hostPath.native() == gTemporaries[shown].path) {
     gPublished.store(-1);
   }

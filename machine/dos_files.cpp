@@ -92,6 +92,7 @@ bool DosFiles::isRegular(const fs::path& hostFolder, const FolderNames::Entry& e
 }
 
 std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
+  FolderNames::Pass pass(names_);
   std::vector<DosEntry> entries;
   names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
     entries.push_back(DosEntry{std::string(entry.dosName()), hostFolder / entry.host, isRegular(hostFolder, entry)});
@@ -101,6 +102,7 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
 
 std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
                                                 const std::function<bool(std::string_view)>& accept) const {
+  FolderNames::Pass pass(names_);
   std::vector<std::string> names;
   names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
     if (accept(entry.dosName()) && isRegular(hostFolder, entry)) names.emplace_back(entry.dosName());
@@ -109,11 +111,13 @@ std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
 }
 
 std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
+  FolderNames::Pass pass(names_);
   if (dosName.empty() || dosName.find_first_of("\\/") != std::string::npos) return std::nullopt;
   return find(hostFolder, dosName);
 }
 
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
+  FolderNames::Pass pass(names_);
   std::string name = hostFile.filename().string();
   std::optional<std::string> found;
   names_.forEach(hostFile.parent_path().empty() ? "." : hostFile.parent_path(), [&](const FolderNames::Entry& entry) {
@@ -143,7 +147,7 @@ std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const s
 
 // A hidden (dot) name only as spelled; any other by the folder's DOS names,
 // then as a file made under an alias.
-std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart) const {
+std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart, fs::path* absent) const {
   if (dosPart[0] == '.') {
     std::optional<std::string> host = hostSpelling(dosPart);
     if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
@@ -156,7 +160,11 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     // The host has the name as spelled but the kept list does not: someone
     // changed the folder unseen, so it is read again.
     std::optional<std::string> spelled = hostSpelling(dosPart);
-    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos || !Exists(folder / *spelled)) break;
+    if (pass > 0 || !spelled || spelled->find('/') != std::string::npos) break;
+    if (!Exists(folder / *spelled)) {
+      if (absent) *absent = folder / *spelled;
+      break;
+    }
     names_.forget(folder);
   }
   return std::nullopt;
@@ -173,6 +181,7 @@ std::optional<fs::path> DosFiles::walk(const std::vector<std::string>& parts, si
 }
 
 std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
+  FolderNames::Pass pass(names_);
   std::optional<std::vector<std::string>> parts = components(dosDir);
   if (!parts) return std::nullopt;
   return walk(*parts, parts->size());
@@ -181,7 +190,8 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
 // A name to be written that the folder lacks is made under the host base
 // behind its alias, else as DOS spells it, but never over a host file of
 // that spelling that goes by another DOS name.
-std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting) const {
+std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting, bool* missing) const {
+  FolderNames::Pass pass(names_);
   errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
   if (!parts || parts->empty()) return std::nullopt;
@@ -190,12 +200,16 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   // The name may come or go as others change the folder: looked up again
   // while its host spelling comes and goes, a few times at most.
   for (int tries = 0; tries < 3; ++tries) {
-    if (std::optional<fs::path> found = find(*folder, parts->back())) return found;
+    fs::path absent;
+    if (std::optional<fs::path> found = find(*folder, parts->back(), &absent)) return found;
     if (!forWriting) return std::nullopt;
     std::optional<std::string> host = aliasTarget(*folder, parts->back());
     if (!host) host = hostSpelling(parts->back());
     if (!host || host->find('/') != std::string::npos) return std::nullopt;
-    if (!Exists(*folder / *host)) return *folder / *host;
+    fs::path made = *folder / *host;
+    if (missing) *missing = true;
+    if (made == absent || !Exists(made)) return made;
+    if (missing) *missing = false;
     names_.forget(*folder);
   }
   errno = EEXIST;
@@ -220,7 +234,8 @@ bool IsMarker(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
+FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
+  FolderNames::Pass pass(names_);
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -235,13 +250,15 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
     // A slow open, as on a slow disk, gives others the time to change the name.
     bool slow = config_.faults.slowOpen.count(++opens_) > 0;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
-    if (exclusive && watch_) watch_(*host, Temporary::Creating);
-    file = OpenRegularFile(*host, mode.c_str());
+    struct stat made {};
+    if (exclusive && watch_) watch_(*host, Temporary::Creating, nullptr);
+    file = OpenRegularFile(*host, mode.c_str(), &made);
     if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
     if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
     if (file && exclusive) temporaries_.insert(*host);
-    if (exclusive && watch_) watch_(*host, file ? Temporary::Created : Temporary::Ended);
+    if (exclusive && watch_) watch_(*host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
+    if (file && hostPath) *hostPath = *host;
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
   }
   int error = errno;  // the caller may ask why the open failed
@@ -252,23 +269,26 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode) {
 
 // A temporary file renamed or removed is no longer work in progress.
 void DosFiles::ended(const fs::path& hostPath) {
-  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, Temporary::Ended);
+  if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, Temporary::Ended, nullptr);
 }
 
-int DosFiles::rename(const std::string& from, const std::string& to) {
+int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
+  FolderNames::Pass pass(names_);
   std::optional<fs::path> source = resolve(from, false);
-  std::optional<fs::path> target = resolve(to, true);
+  bool targetMissing = false;
+  std::optional<fs::path> target = resolve(to, true, &targetMissing);
   std::error_code ec;
   if (source && target) {
     fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
     FolderNames::Change leaving(names_, sourceFolder);
     std::optional<FolderNames::Change> arriving;
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    if (!ReplaceFile(*source, *target)) ec = std::error_code(errno, std::generic_category());
+    if (!ReplaceFile(*source, *target, targetMissing)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
       leaving.removed(source->filename().string(), components(from)->back());
       (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
       ended(*source);
+      if (renamedTo) *renamedTo = *target;
     }
   }
   bool ok = source && target && !ec;
@@ -277,6 +297,7 @@ int DosFiles::rename(const std::string& from, const std::string& to) {
 }
 
 int DosFiles::remove(const std::string& dosName) {
+  FolderNames::Pass pass(names_);
   std::optional<fs::path> host = resolve(dosName, false);
   std::error_code ec;
   bool ok = false;

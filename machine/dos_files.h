@@ -6,6 +6,8 @@
 // handheld's two marker files belong to the emulated system.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -35,17 +37,21 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Modes as the standard library's ("rb", "wb", "wbx", "r+b", "a"); errno tells why an open failed.
-  FILE* open(const std::string& dosName, const std::string& mode);
+  // hostPath, when given, takes the host file that opened.
+  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr);
   // Replacing a file keeps its mode and, where the host allows, its owner; a
   // file without any write permission is not replaced.
-  int rename(const std::string& from, const std::string& to);
+  // renamedTo, when given, takes the host path the file now has.
+  int rename(const std::string& from, const std::string& to, std::filesystem::path* renamedTo = nullptr);
   int remove(const std::string& dosName);
 
   // Told of each file the program creates for itself alone (mode "x"), its
-  // work in progress: Creating just before the create, then Created, or
-  // Ended when the create failed or once the file is renamed or removed.
+  // work in progress: Creating just before the create, then Created with the
+  // status of the file made, or Ended when the create failed or once the file
+  // is renamed or removed.
   enum class Temporary { Creating, Created, Ended };
-  using TemporaryWatch = std::function<void(const std::filesystem::path& hostPath, Temporary stage)>;
+  using TemporaryWatch =
+      std::function<void(const std::filesystem::path& hostPath, Temporary stage, const struct stat* made)>;
   void watchTemporaries(TemporaryWatch watch) { watch_ = std::move(watch); }
 
   // The host folder of a DOS directory part ("c:\pics\", "pics/", ""), if it exists.
@@ -61,13 +67,17 @@ class DosFiles {
   std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
-  std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting) const;
+  // missing, when given, tells whether the host path was just seen not to exist.
+  std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting,
+                                               bool* missing = nullptr) const;
 
  private:
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
-  std::optional<std::filesystem::path> find(const std::filesystem::path& folder,
-                                            const std::string& dosPart) const;
+  // absent, when given, takes the host path of the name as spelled when the
+  // host was just seen to lack it.
+  std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
+                                            std::filesystem::path* absent = nullptr) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace machine {
@@ -27,12 +29,61 @@ int FlagsOf(const std::string& mode) {
   return flags | O_CLOEXEC | O_NOCTTY;
 }
 
+// Reads up to n bytes at the descriptor's position; fewer only at the end.
+ssize_t ReadFully(int fd, char* to, size_t n) {
+  size_t have = 0;
+  while (have < n) {
+    ssize_t got = ::read(fd, to + have, n - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(have);
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Whether two ordinary files of the given size hold the same bytes.
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b, off_t size) {
+  FdCloser fa{::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  FdCloser fb{::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (fa.fd < 0 || fb.fd < 0) return false;
+  constexpr size_t Chunk = 65536;
+  auto bufA = std::make_unique<char[]>(Chunk), bufB = std::make_unique<char[]>(Chunk);
+  for (off_t left = size; left > 0;) {
+    size_t n = left < static_cast<off_t>(Chunk) ? static_cast<size_t>(left) : Chunk;
+    if (ReadFully(fa.fd, bufA.get(), n) != static_cast<ssize_t>(n) ||
+        ReadFully(fb.fd, bufB.get(), n) != static_cast<ssize_t>(n) || std::memcmp(bufA.get(), bufB.get(), n) != 0)
+      return false;
+    left -= static_cast<off_t>(n);
+  }
+  return true;
+}
+
+// A target that already holds the source's bytes stays, its time stamp set
+// to now, and the source goes: nothing is replaced, so no file system has
+// new data to flush.
+bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path& target, const struct stat& old) {
+  struct stat fresh {};
+  if (stat(source.c_str(), &fresh) != 0 || !S_ISREG(fresh.st_mode) || fresh.st_size != old.st_size ||
+      (fresh.st_dev == old.st_dev && fresh.st_ino == old.st_ino))
+    return false;
+  if (!SameBytes(source, target, old.st_size) || utimensat(AT_FDCWD, target.c_str(), nullptr, 0) != 0) return false;
+  return ::unlink(source.c_str()) == 0;
+}
+
 }  // namespace
 
 // Non-blocking, so that a FIFO or a device put under the name opens at once
 // (or fails) instead of waiting; checked on the open descriptor, so that no
 // later swap of the name can matter; then the ordinary blocking file.
-FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened) {
   std::string fdMode = mode;
   int flags = FlagsOf(fdMode);
   if (flags < 0) {
@@ -42,11 +93,13 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
   int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // F_SETFL sets the status flags anew; of the open's flags only O_APPEND is one.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
     ::close(fd);
     errno = ENOENT;
     return nullptr;
   }
+  if (opened) *opened = info;
   std::erase(fdMode, 'x');
   FILE* file = fdopen(fd, fdMode.c_str());
   if (!file) {
@@ -57,13 +110,14 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode) {
   return file;
 }
 
-bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target) {
+bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool targetMissing) {
   struct stat old {};
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (!targetMissing && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & 0222) == 0) {
       errno = EACCES;
       return false;
     }
+    if (KeptAsItIs(source, target, old)) return true;
     // Only an owner the host lets this process give; without it the mode
     // follows but for the set-user and set-group bits, as a copy keeps them.
     mode_t mode = old.st_mode & 07777;

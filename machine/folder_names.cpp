@@ -36,6 +36,27 @@ std::optional<FolderNames::Stamp> FolderNames::stampOf(const fs::path& folder) {
   return Stamp{info.st_dev, info.st_ino, info.st_ctim};
 }
 
+std::optional<FolderNames::Stamp> FolderNames::passStamp(const fs::path& folder) {
+  if (passDepth_ > 0)
+    for (const auto& [path, stamp] : passStamps_)
+      if (path == folder.native()) return stamp;
+  return freshStamp(folder);
+}
+
+std::optional<FolderNames::Stamp> FolderNames::freshStamp(const fs::path& folder) {
+  std::optional<Stamp> stamp = stampOf(folder);
+  if (passDepth_ == 0) return stamp;
+  for (auto& [path, kept] : passStamps_) {
+    // Other spellings of the same folder follow too.
+    if (path == folder.native() ||
+        (stamp && kept && kept->device == stamp->device && kept->inode == stamp->inode))
+      kept = stamp;
+  }
+  if (std::none_of(passStamps_.begin(), passStamps_.end(), [&](const auto& kept) { return kept.first == folder.native(); }))
+    passStamps_.emplace_back(folder.native(), stamp);
+  return stamp;
+}
+
 // A plain read of the folder, with no stat and no path built per name; the
 // stamp is taken before, so a change during the read shows at the next lookup.
 std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, const Stamp& stamp) const {
@@ -53,7 +74,7 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
 }
 
 FolderNames::Listing* FolderNames::current(const fs::path& folder) {
-  std::optional<Stamp> stamp = stampOf(folder);
+  std::optional<Stamp> stamp = passStamp(folder);
   if (!stamp) return nullptr;
   Key key{stamp->device, stamp->inode};
   auto kept = folders_.find(key);
@@ -100,11 +121,11 @@ void FolderNames::forEach(const fs::path& folder, const std::function<void(const
 }
 
 void FolderNames::forget(const fs::path& folder) {
-  if (std::optional<Stamp> stamp = stampOf(folder)) folders_.erase(Key{stamp->device, stamp->inode});
+  if (std::optional<Stamp> stamp = freshStamp(folder)) folders_.erase(Key{stamp->device, stamp->inode});
 }
 
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
-  std::optional<Stamp> stamp = stampOf(folder_);
+  std::optional<Stamp> stamp = names_.passStamp(folder_);
   if (!stamp) return;
   auto kept = names_.folders_.find(Key{stamp->device, stamp->inode});
   if (kept == names_.folders_.end()) return;
@@ -117,8 +138,9 @@ FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names)
 // The folder's new stamp; a folder that is gone, or is now another, is
 // read afresh when next looked up.
 FolderNames::Change::~Change() {
+  if (!listing_ && names_.passDepth_ == 0) return;
+  std::optional<Stamp> stamp = names_.freshStamp(folder_);
   if (!listing_) return;
-  std::optional<Stamp> stamp = stampOf(folder_);
   if (stamp && stamp->device == listing_->stamp.device && stamp->inode == listing_->stamp.inode)
     listing_->stamp = *stamp;
   else

@@ -77,6 +77,22 @@ class FolderNames {
   // Drops the kept list of a folder that proved out of date.
   void forget(const std::filesystem::path& folder);
 
+  // One file operation of the machine: while it lasts, each folder's stamp
+  // is taken once, and then follows the machine's own changes, so that its
+  // many lookups cost one look at the folder. Passes nest.
+  class Pass {
+   public:
+    explicit Pass(FolderNames& names) : names_(names) { ++names_.passDepth_; }
+    ~Pass() {
+      if (--names_.passDepth_ == 0) names_.passStamps_.clear();
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    FolderNames& names_;
+  };
+
   // A change this machine makes to a folder, opened just ahead of it: a
   // kept list that was current then takes the names added and removed, and
   // the folder's new stamp when the change ends; any other is dropped.
@@ -129,6 +145,10 @@ class FolderNames {
   using Key = std::pair<dev_t, ino_t>;  // one folder however its path is spelled
 
   static std::optional<Stamp> stampOf(const std::filesystem::path& folder);
+  // The stamp as the current pass took it, else as the folder stands now.
+  std::optional<Stamp> passStamp(const std::filesystem::path& folder);
+  // The folder's stamp now, which the current pass keeps from here on.
+  std::optional<Stamp> freshStamp(const std::filesystem::path& folder);
   Listing* current(const std::filesystem::path& folder);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
   void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
@@ -140,6 +160,8 @@ class FolderNames {
 
   Spelling spelling_;
   std::map<Key, Listing> folders_;
+  unsigned passDepth_ = 0;
+  std::vector<std::pair<std::string, std::optional<Stamp>>> passStamps_;  // by folder path
 };
 
 // The host base of a name: up to its last dot, the whole name when it has

@@ -152,18 +152,21 @@ std::string FoundName(uint16_t error, const uint8_t* record) {
 }  // namespace
 
 FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
-  FILE* file = files_.open(dosName, mode);
+  FileEvents::Opened opened;
+  FILE* file = files_.open(dosName, mode, events_ ? &opened.hostPath : nullptr);
   KeptErrno error;
   if (file && mode == "rb") noteShown(dosName);
-  if (events_) events_->opened(dosName, mode, file != nullptr, error.value());
+  if (file && events_) opened.fd = fileno(file);
+  if (events_) events_->opened(dosName, mode, error.value(), file ? &opened : nullptr);
   return file;
 }
 
 int Machine::dosRename(const std::string& from, const std::string& to) {
   errno = 0;
-  int result = files_.rename(from, to);
+  std::filesystem::path renamedTo;
+  int result = files_.rename(from, to, events_ ? &renamedTo : nullptr);
   KeptErrno error;
-  if (events_) events_->renamed(from, to, result == 0, error.value());
+  if (events_) events_->renamed(from, to, error.value(), result == 0 ? &renamedTo : nullptr);
   return result;
 }
 

@@ -16,8 +16,9 @@ namespace {
 
 enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, OutSize = 80, TempTries = 100 };
 
-// The MGG file's buffer: the whole file in few writes, or few reads.
-char gMggFileBuffer[32768];
+// The MGG file's buffer, larger than a whole written file (4 + 240 x 256
+// bytes): the file goes out in one write, and comes in with one read.
+char gMggFileBuffer[65536];
 
 // A temporary name that failed this way may be taken, or be something
 // else than a file (a folder, a FIFO, a dangling link): another may work.

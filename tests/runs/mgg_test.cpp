@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +263,36 @@ TEST(Mgg, ReplacingKeepsTheModeAndAReadOnlyFileStays) {
   EXPECT_EQ(RunPexlo(drive, {"-s", "A.BMP"}).out, "File Save Fail: A.MGG\n");
   EXPECT_EQ(drive.read("A.MGG"), std::vector<uint8_t>{1});
   EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG"}));
+}
+
+// A re-run over MGG files that are up to date replaces none: each keeps its
+// inode and bytes and only its time stamp moves; a changed picture still
+// gets a new file.
+TEST(Mgg, AnUpToDateFileIsKeptAndOnlyItsTimeMoves) {
+  TempDrive drive;
+  drive.write("A.BMP", Picture(24));
+  drive.write("B.BMP", Picture(8));
+  RunPexlo(drive, {"-s", "*.bmp"});
+  auto stamp = [&](const char* name) {
+    struct stat info {};
+    EXPECT_EQ(stat((drive.path() / name).c_str(), &info), 0) << name;
+    return info;
+  };
+  const std::vector<uint8_t> a = drive.read("A.MGG");
+  struct stat a1 = stamp("A.MGG"), b1 = stamp("B.MGG");
+  const timespec old{1000000000, 0};
+  const timespec times[2] = {old, old};
+  ASSERT_EQ(utimensat(AT_FDCWD, (drive.path() / "A.MGG").c_str(), times, 0), 0);
+  drive.write("B.BMP", Picture(1));
+  RunResult again = RunPexlo(drive, {"-s", "*.bmp"});
+  EXPECT_EQ(again.err, "");
+  struct stat a2 = stamp("A.MGG"), b2 = stamp("B.MGG");
+  EXPECT_EQ(a2.st_ino, a1.st_ino);
+  EXPECT_EQ(drive.read("A.MGG"), a);
+  EXPECT_GT(a2.st_mtim.tv_sec, old.tv_sec);
+  EXPECT_NE(b2.st_ino, b1.st_ino);
+  EXPECT_EQ(drive.read("B.MGG"), SavedAlone(Picture(1)));
+  EXPECT_EQ(drive.names(), (std::vector<std::string>{".run", "A.BMP", "A.MGG", "B.BMP", "B.MGG"}));
 }
 
 }  // namespace
