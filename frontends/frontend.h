@@ -9,6 +9,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen_watcher.h"
+#include "machine/shown_screen.h"
 #include "frontends/terminal_mode.h"
 
 namespace frontends {
@@ -48,8 +49,7 @@ class FramePacer {
   std::chrono::steady_clock::time_point last_{};
 };
 
-// The four screen values as greys: white, light grey, dark grey, black.
-constexpr uint8_t GreyOfValue[4] = {0xFF, 0xAA, 0x55, 0x00};
+using machine::GreyOfValue;
 
 // What is shown, for the window's title and the terminal's last line: the
 // picture's host name, its place in the run, the rows shown of a tall one,
