@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/screen_watcher.h"
 #include "machine/shown_screen.h"
+#include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 
 namespace frontends {
@@ -24,15 +25,13 @@ class Frontend : public machine::LiveKeys, public machine::ScreenWatcher {
   virtual bool ownsTerminal() const { return false; }
 };
 
-enum class Choice { Auto, None, Window, Terminal };
-
 struct FrontendSettings {
   int scale = 2;  // the window's
   TerminalMode terminal = TerminalMode::Auto;
 };
 
 // The front-end chosen, or null for none; why says what could not be opened.
-std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, const FrontendSettings& settings,
+std::unique_ptr<Frontend> OpenFrontend(Display choice, machine::Machine& handheld, const FrontendSettings& settings,
                                        std::string& why);
 
 // True at most once a frame (about 16 ms).

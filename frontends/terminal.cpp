@@ -88,8 +88,14 @@ ChafaCanvasMode CanvasModeOf(TerminalMode mode) {
     case TerminalMode::TrueColor: return CHAFA_CANVAS_MODE_TRUECOLOR;
     case TerminalMode::Palette256: return CHAFA_CANVAS_MODE_INDEXED_240;  // the palette's own greys, not the system colours
     case TerminalMode::Palette16: return CHAFA_CANVAS_MODE_INDEXED_16;
-    default: return CHAFA_CANVAS_MODE_FGBG_BGFG;
+    // The rest in the terminal's own two colours.
+    case TerminalMode::Auto:
+    case TerminalMode::Symbols:
+    case TerminalMode::Sixel:
+    case TerminalMode::Kitty:
+    case TerminalMode::Iterm2: break;
   }
+  return CHAFA_CANVAS_MODE_FGBG_BGFG;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

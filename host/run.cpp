@@ -41,8 +41,9 @@ std::function<bool()> PowerSource(PowerChoice choice) {
   switch (choice) {
     case PowerChoice::Battery: return [] { return false; };
     case PowerChoice::External: return [] { return true; };
-    default: return HostOnExternalPower;
+    case PowerChoice::Host: break;
   }
+  return HostOnExternalPower;
 }
 
 // Argument 0 and the program's options in code page 932.
@@ -155,15 +156,6 @@ struct HeldConsole {
   std::string held;
 };
 
-frontends::Choice ChoiceOf(Display display) {
-  switch (display) {
-    case Display::None: return frontends::Choice::None;
-    case Display::Window: return frontends::Choice::Window;
-    case Display::Terminal: return frontends::Choice::Terminal;
-    default: return frontends::Choice::Auto;
-  }
-}
-
 // Whether the program is asked to leave its last picture standing (-r among
 // its options, which end at the first argument not beginning with "-").
 bool LeavesPictureStanding(const std::vector<std::string>& args) {
@@ -236,7 +228,7 @@ int Run(const HostOptions& options) {
   handheld.keyboard().setScript(options.keys);
   std::string why;
   std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(ChoiceOf(options.display), handheld, {options.scale, options.terminal}, why);
+      LoadFrontend(options.display, handheld, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
