@@ -29,8 +29,8 @@ PngOutput::PngOutput(const machine::ScreenBytes& screen, HostOutputs& outputs, s
                      std::string frames)
     : screen_(screen), outputs_(outputs), snapshot_(std::move(snapshot)), frames_(std::move(frames)) {}
 
-// The hook outlives nothing it refers to but the screen and the outputs,
-// which the run keeps to its end; the count is its own.
+// The hook refers to the screen and the outputs, which the run keeps to its
+// end, and counts its frames itself.
 std::function<void()> PngOutput::frameHook() const {
   if (frames_.empty()) return {};
   auto count = std::make_shared<unsigned>(0);
