@@ -9,6 +9,8 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "machine/screen_watcher.h"
+#include "machine/shown_screen.h"
+#include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 
 namespace frontends {
@@ -23,15 +25,13 @@ class Frontend : public machine::LiveKeys, public machine::ScreenWatcher {
   virtual bool ownsTerminal() const { return false; }
 };
 
-enum class Choice { Auto, None, Window, Terminal };
-
 struct FrontendSettings {
   int scale = 2;  // the window's
   TerminalMode terminal = TerminalMode::Auto;
 };
 
 // The front-end chosen, or null for none; why says what could not be opened.
-std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, const FrontendSettings& settings,
+std::unique_ptr<Frontend> OpenFrontend(Display choice, machine::Machine& handheld, const FrontendSettings& settings,
                                        std::string& why);
 
 // True at most once a frame (about 16 ms).
@@ -48,8 +48,7 @@ class FramePacer {
   std::chrono::steady_clock::time_point last_{};
 };
 
-// The four screen values as greys: white, light grey, dark grey, black.
-constexpr uint8_t GreyOfValue[4] = {0xFF, 0xAA, 0x55, 0x00};
+using machine::GreyOfValue;
 
 // What is shown, for the window's title and the terminal's last line: the
 // picture's host name, its place in the run, the rows shown of a tall one,

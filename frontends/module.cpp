@@ -2,7 +2,7 @@
 // run is to be shown, so that a headless run carries no display libraries.
 #include "frontends/frontend.h"
 
-extern "C" frontends::Frontend* PexloOpenFrontend(int choice, machine::Machine* handheld,
+extern "C" frontends::Frontend* PexloOpenFrontend(frontends::Display choice, machine::Machine* handheld,
                                                   const frontends::FrontendSettings* settings, std::string* why) {
-  return frontends::OpenFrontend(static_cast<frontends::Choice>(choice), *handheld, *settings, *why).release();
+  return frontends::OpenFrontend(choice, *handheld, *settings, *why).release();
 }

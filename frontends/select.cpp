@@ -8,16 +8,16 @@
 
 namespace frontends {
 
-std::unique_ptr<Frontend> OpenFrontend(Choice choice, machine::Machine& handheld, const FrontendSettings& settings,
+std::unique_ptr<Frontend> OpenFrontend(Display choice, machine::Machine& handheld, const FrontendSettings& settings,
                                        std::string& why) {
   switch (choice) {
-    case Choice::None:
+    case Display::None:
       return nullptr;
-    case Choice::Window:
+    case Display::Window:
       return Window::Open(handheld, settings.scale, why);
-    case Choice::Terminal:
+    case Display::Terminal:
       return Terminal::Open(handheld, settings.terminal, why);
-    case Choice::Auto:
+    case Display::Auto:
       break;
   }
   std::string ignored;

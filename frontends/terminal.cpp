@@ -23,8 +23,9 @@ namespace frontends {
 
 namespace {
 
-constexpr int Width = ScreenWidth;
-constexpr int Height = ScreenHeight;
+using Shown = machine::ShownScreen;
+constexpr int Width = Shown::Width;
+constexpr int Height = Shown::Height;
 constexpr unsigned KittyId = 1;
 constexpr char KittyDeleteSequence[] = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 constexpr char BeginFrame[] = "\x1b[?2026h";  // synchronized update, where the terminal has it
@@ -87,8 +88,14 @@ ChafaCanvasMode CanvasModeOf(TerminalMode mode) {
     case TerminalMode::TrueColor: return CHAFA_CANVAS_MODE_TRUECOLOR;
     case TerminalMode::Palette256: return CHAFA_CANVAS_MODE_INDEXED_240;  // the palette's own greys, not the system colours
     case TerminalMode::Palette16: return CHAFA_CANVAS_MODE_INDEXED_16;
-    default: return CHAFA_CANVAS_MODE_FGBG_BGFG;
+    // The rest in the terminal's own two colours.
+    case TerminalMode::Auto:
+    case TerminalMode::Symbols:
+    case TerminalMode::Sixel:
+    case TerminalMode::Kitty:
+    case TerminalMode::Iterm2: break;
   }
+  return CHAFA_CANVAS_MODE_FGBG_BGFG;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -156,7 +163,7 @@ class ChafaTerminal final : public Terminal {
     xpixels_ = size.ws_xpixel;
     ypixels_ = size.ws_ypixel;
     if (!sameScreen || resized) {
-      shown_.assign(screen.begin(), screen.begin() + 256 * Height);
+      shown_.assign(screen.begin(), screen.begin() + Shown::Bytes);
       draw();
     }
     drawStatus(resized);
@@ -252,7 +259,7 @@ class ChafaTerminal final : public Terminal {
     std::vector<uint8_t> rgba(Width * Height * 4);
     for (int y = 0; y < Height; ++y)
       for (int x = 0; x < Width; ++x) {
-        uint8_t grey = GreyOfValue[(shown_[256 * y + x / 4] >> (2 * (x % 4))) & 3];
+        uint8_t grey = GreyOfValue[Shown::ValueAt(shown_.data(), x, y)];
         uint8_t* p = &rgba[(y * Width + x) * 4];
         p[0] = p[1] = p[2] = grey;
         p[3] = 0xFF;

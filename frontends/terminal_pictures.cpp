@@ -12,7 +12,7 @@ namespace frontends {
 
 namespace {
 
-int ValueAt(ShownScreen screen, int x, int y) { return (screen[256 * y + x / 4] >> (2 * (x % 4))) & 3; }
+using Shown = machine::ShownScreen;
 
 // One sixel colour's run of `count` equal columns.
 void AppendRun(std::string& out, char sixel, int count) {
@@ -39,10 +39,10 @@ std::string Base64(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-int PictureScale(int width, int height) { return std::min(width / ScreenWidth, height / ScreenHeight); }
+int PictureScale(int width, int height) { return std::min(width / Shown::Width, height / Shown::Height); }
 
 std::string SixelPicture(ShownScreen screen, int scale) {
-  const int width = ScreenWidth * scale, height = ScreenHeight * scale;
+  const int width = Shown::Width * scale, height = Shown::Height * scale;
   // Zero bits stay transparent; the size is given so that nothing is stretched.
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int v = 0; v < 4; ++v) {
@@ -54,7 +54,7 @@ std::string SixelPicture(ShownScreen screen, int scale) {
   for (int band = 0; band < height; band += 6) {
     for (auto& column : bits) column.fill(0);
     for (int row = 0; row < 6 && band + row < height; ++row)
-      for (int x = 0; x < width; ++x) bits[x][ValueAt(screen, x / scale, (band + row) / scale)] |= 1 << row;
+      for (int x = 0; x < width; ++x) bits[x][Shown::ValueAt(screen, x / scale, (band + row) / scale)] |= 1 << row;
     bool first = true;
     for (int v = 0; v < 4; ++v) {
       if (std::all_of(bits.begin(), bits.end(), [v](const auto& column) { return column[v] == 0; })) continue;
@@ -74,11 +74,11 @@ std::string SixelPicture(ShownScreen screen, int scale) {
 }
 
 std::string KittyPicture(ShownScreen screen, int scale, unsigned id) {
-  const int width = ScreenWidth * scale, height = ScreenHeight * scale;
+  const int width = Shown::Width * scale, height = Shown::Height * scale;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      uint8_t grey = GreyOfValue[ValueAt(screen, x / scale, y / scale)];
+      uint8_t grey = GreyOfValue[Shown::ValueAt(screen, x / scale, y / scale)];
       std::fill_n(&rgb[(static_cast<size_t>(y) * width + x) * 3], 3, grey);
     }
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
@@ -103,7 +103,7 @@ std::string KittyPicture(ShownScreen screen, int scale, unsigned id) {
 // A 4-bit BMP file with the four greys as its palette: the iTerm2 protocol
 // takes a picture file, and this one needs no encoder.
 std::string BmpFile(ShownScreen screen, int scale) {
-  const int width = ScreenWidth * scale, height = ScreenHeight * scale, rowBytes = width / 2;
+  const int width = Shown::Width * scale, height = Shown::Height * scale, rowBytes = width / 2;
   const uint32_t offset = 14 + 40 + 16, size = offset + static_cast<uint32_t>(rowBytes * height);
   std::string out(size, '\0');
   auto put = [&out](size_t at, uint32_t value, int bytes) {
@@ -116,7 +116,7 @@ std::string BmpFile(ShownScreen screen, int scale) {
   for (int y = 0; y < height; ++y) {
     char* row = &out[offset + static_cast<size_t>(height - 1 - y) * rowBytes];  // bottom-up
     for (int x = 0; x < width; ++x)
-      row[x / 2] = static_cast<char>(row[x / 2] | ValueAt(screen, x / scale, y / scale) << (x % 2 ? 0 : 4));
+      row[x / 2] = static_cast<char>(row[x / 2] | Shown::ValueAt(screen, x / scale, y / scale) << (x % 2 ? 0 : 4));
   }
   return out;
 }
@@ -124,7 +124,7 @@ std::string BmpFile(ShownScreen screen, int scale) {
 std::string Iterm2Picture(ShownScreen screen, int scale) {
   std::string file = BmpFile(screen, scale);
   return "\x1b]1337;File=inline=1;size=" + std::to_string(file.size()) + ";width=" +
-         std::to_string(ScreenWidth * scale) + "px;height=" + std::to_string(ScreenHeight * scale) +
+         std::to_string(Shown::Width * scale) + "px;height=" + std::to_string(Shown::Height * scale) +
          "px;preserveAspectRatio=0:" + Base64(reinterpret_cast<const uint8_t*>(file.data()), file.size()) + "\a";
 }
 

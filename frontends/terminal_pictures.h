@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/shown_screen.h"
+
 namespace frontends {
 
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 240;
-
-// The shown part of screen memory (rows of 256 bytes, four pixels a byte).
+// Screen memory, read as machine::ShownScreen describes it.
 using ShownScreen = const uint8_t*;
 
 // A sixel picture with four colour registers, one per screen value.

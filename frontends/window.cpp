@@ -24,9 +24,10 @@ namespace frontends {
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 240;
-using ShownBytes = std::array<uint8_t, 256 * Height>;
+using Shown = machine::ShownScreen;
+constexpr int Width = Shown::Width;
+constexpr int Height = Shown::Height;
+using ShownBytes = std::array<uint8_t, Shown::Bytes>;
 
 // What the program's thread hands the window's thread, and back: the screen
 // and title to show, the keys typed, whether the window was closed.
@@ -211,7 +212,7 @@ class WindowThread {
     for (int y = 0; y < Height; ++y) {
       auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * scale * surface->pitch);
       for (int x = 0; x < Width; ++x)
-        std::fill_n(line + x * scale, scale, colour[(screen[256 * y + x / 4] >> (2 * (x % 4))) & 3]);
+        std::fill_n(line + x * scale, scale, colour[Shown::ValueAt(screen.data(), x, y)]);
       for (int k = 1; k < scale; ++k)
         std::copy_n(line, Width * scale, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(line) + k * surface->pitch));
     }

@@ -33,8 +33,9 @@ int FitOf(Fit fit) {
   switch (fit) {
     case Fit::Inside: return PexloFitInside;
     case Fit::Fill: return PexloFitFill;
-    default: return PexloFitNone;
+    case Fit::None: break;
   }
+  return PexloFitNone;
 }
 
 }  // namespace

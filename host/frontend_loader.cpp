@@ -16,7 +16,7 @@ namespace host {
 
 namespace {
 
-using OpenFunction = frontends::Frontend* (*)(int, machine::Machine*, const frontends::FrontendSettings*, std::string*);
+using OpenFunction = frontends::Frontend* (*)(frontends::Display, machine::Machine*, const frontends::FrontendSettings*, std::string*);
 constexpr char ModuleName[] = "pexlo_frontends.so";
 
 // The module lies beside the program (in its build folder) or in the
@@ -43,10 +43,10 @@ bool MayShow() {
 
 }  // namespace
 
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld,
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
                                                   const frontends::FrontendSettings& settings, std::string& why) {
-  if (choice == frontends::Choice::None) return nullptr;
-  if (choice == frontends::Choice::Auto && !MayShow()) return nullptr;
+  if (choice == frontends::Display::None) return nullptr;
+  if (choice == frontends::Display::Auto && !MayShow()) return nullptr;
   // Kept loaded to the end of the process: the front-end's code lives there.
   std::filesystem::path path = ModulePath();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -55,10 +55,10 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, mach
     const char* error = dlerror();
     why = error ? error : path.string() + ": the front-end module has no entry";
     // Nothing else can show the run: an automatic choice goes on unshown.
-    if (choice == frontends::Choice::Auto) std::cerr << "pexlo: " << why << "; the run is not shown\n";
+    if (choice == frontends::Display::Auto) std::cerr << "pexlo: " << why << "; the run is not shown\n";
     return nullptr;
   }
-  return std::unique_ptr<frontends::Frontend>(open(static_cast<int>(choice), &handheld, &settings, &why));
+  return std::unique_ptr<frontends::Frontend>(open(choice, &handheld, &settings, &why));
 }
 
 }  // namespace host

@@ -10,7 +10,7 @@ namespace host {
 
 // Null when the choice shows nothing, or (with the reason) when the module
 // or the display cannot be opened.
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld,
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
                                                   const frontends::FrontendSettings& settings, std::string& why);
 
 }  // namespace host

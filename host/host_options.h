@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
 
 namespace host {
 
-enum class Display { Auto, None, Window, Terminal };
+using frontends::Display;
 enum class PowerChoice { Battery, External, Host };
 enum class CodePage { Auto, Raw };
 enum class Fit { None, Inside, Fill };

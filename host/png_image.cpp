@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "machine/shown_screen.h"
+
 namespace host {
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 240;
+using Shown = machine::ShownScreen;
+constexpr int Width = Shown::Width;
+constexpr int Height = Shown::Height;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -22,11 +25,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 std::vector<uint8_t> PngRows(const machine::ScreenBytes& screen) {
   std::vector<uint8_t> rows(Height * Width / 4);
   for (int y = 0; y < Height; ++y) {
-    for (int b = 0; b < Width / 4; ++b) {
-      uint8_t in = screen[256 * y + b], out = 0;
-      for (int p = 0; p < 4; ++p) out |= static_cast<uint8_t>((3 - ((in >> (2 * p)) & 3)) << (6 - 2 * p));
-      rows[y * Width / 4 + b] = out;
-    }
+    for (int x = 0; x < Width; ++x)
+      rows[y * Width / 4 + x / 4] |= static_cast<uint8_t>((3 - Shown::ValueAt(screen.data(), x, y)) << (6 - 2 * (x % 4)));
   }
   return rows;
 }

@@ -22,7 +22,7 @@
 #include "host/messages.h"
 #include "host/outcomes.h"
 #include "host/picture_names.h"
-#include "host/png_image.h"
+#include "host/png_output.h"
 #include "host/signals.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
@@ -41,8 +41,9 @@ std::function<bool()> PowerSource(PowerChoice choice) {
   switch (choice) {
     case PowerChoice::Battery: return [] { return false; };
     case PowerChoice::External: return [] { return true; };
-    default: return HostOnExternalPower;
+    case PowerChoice::Host: break;
   }
+  return HostOnExternalPower;
 }
 
 // Argument 0 and the program's options in code page 932.
@@ -105,22 +106,6 @@ void DumpScreen(const std::string& path, const machine::ScreenBytes& screen, Hos
   if (!out) outputs.failed(path, "the screen dump cannot be written");
 }
 
-void WritePng(const std::string& path, const machine::ScreenBytes& screen, HostOutputs& outputs) {
-  std::string reason;
-  if (!WriteScreenPng(path, screen, reason)) outputs.failed(path, "the picture cannot be written");
-}
-
-// Writes the shown screen each time the program starts waiting for a key.
-std::function<void()> FrameWriter(const std::string& folder, const machine::ScreenBytes& screen,
-                                  HostOutputs& outputs) {
-  auto count = std::make_shared<unsigned>(0);
-  return [folder, &screen, &outputs, count] {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04u.png", ++*count);
-    WritePng((std::filesystem::path(folder) / name).string(), screen, outputs);
-  };
-}
-
 // The host's outputs that cannot be written stop the run before it starts.
 void CheckOutputs(const HostOptions& options) {
   for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"}}) {
@@ -129,10 +114,7 @@ void CheckOutputs(const HostOptions& options) {
     if (!reason.empty()) throw UsageError("pexlo: " + path + ": cannot write the " + what + " file: " + reason);
   }
   if (options.frames.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(options.frames, ec);
-  std::string reason = !std::filesystem::is_directory(options.frames) ? (ec ? ec.message() : "not a folder")
-                                                                       : CannotWrite(options.frames + "/frame-0001.png");
+  std::string reason = CannotWriteFrames(options.frames);
   if (!reason.empty()) throw UsageError("pexlo: " + options.frames + ": cannot write the --frames pictures: " + reason);
 }
 
@@ -154,15 +136,6 @@ struct HeldConsole {
   bool hold = false;
   std::string held;
 };
-
-frontends::Choice ChoiceOf(Display display) {
-  switch (display) {
-    case Display::None: return frontends::Choice::None;
-    case Display::Window: return frontends::Choice::Window;
-    case Display::Terminal: return frontends::Choice::Terminal;
-    default: return frontends::Choice::Auto;
-  }
-}
 
 // Whether the program is asked to leave its last picture standing (-r among
 // its options, which end at the first argument not beginning with "-").
@@ -236,7 +209,7 @@ int Run(const HostOptions& options) {
   handheld.keyboard().setScript(options.keys);
   std::string why;
   std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(ChoiceOf(options.display), handheld, {options.scale, options.terminal}, why);
+      LoadFrontend(options.display, handheld, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
@@ -244,8 +217,8 @@ int Run(const HostOptions& options) {
   handheld.setWatcher(frontend.get());
   console->hold = frontend && frontend->ownsTerminal();
   if (console->hold) messages.hold();
-  if (!options.frames.empty())
-    handheld.keyboard().setWaitHook(FrameWriter(options.frames, handheld.screen(), outputs));
+  PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
+  if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
 
   Outcomes outcomes(handheld, messages, {SavesMgg(args), options.quiet, options.verbose, utf8,
                                                      handheld.config().pictureMaker ? &made : nullptr});
@@ -259,7 +232,7 @@ int Run(const HostOptions& options) {
   console->release();
   messages.release();
 
-  if (!options.snapshot.empty()) WritePng(options.snapshot, handheld.screen(), outputs);
+  pngs.writeSnapshot();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
   if (outputs.anyFailed()) return 2;
   return outcomes.failed() ? 1 : 0;

@@ -112,7 +112,7 @@ async function pageRun(page, files, options, keys = []) {
     const base64 = (bytes) => { let s = ''; for (const b of bytes) s += String.fromCharCode(b); return btoa(s); };
     const saved = {};
     for (const [name, bytes] of pexloPage.saved()) saved[name] = base64(bytes);
-    return { shot, saved, zip: base64(pexloPage.zip()),
+    return { shot, saved, zip: base64(pexloPage.zip()), shown: document.getElementById('status').textContent,
              out: pexloPage.outputText('out').slice(before.out), err: pexloPage.outputText('err').slice(before.err) }; })()`);
   for (const name in result.saved) result.saved[name] = Buffer.from(result.saved[name], 'base64');
   return { status, ms, ...result, zip: Buffer.from(result.zip, 'base64') };
@@ -167,6 +167,9 @@ try {
       const onPage = await pageRun(page, [sample], ['-r', '-s'], keys);
       const onLinux = linux([sample], ['-r', '-s', ...(keys.length ? [`--keys=${keys.join(',')}`] : []), name]);
       assertSame(onPage, onLinux, [name.replace(/\.bmp$/i, '.MGG')]);
+      // The status reads as the window's title does.
+      const rows = tall ? ' \u2014 rows \\d+\u2013\\d+ of \\d+' : '';
+      assert.match(onPage.shown, new RegExp(`^${name}${rows} \u2014 (battery|external power), (fast|slow)$`), 'status');
       if (/TALL/.test(name) && screenshot) await page.send('Page.captureScreenshot').then(({ data }) => fs.writeFileSync(screenshot, Buffer.from(data, 'base64')));
     });
   }

@@ -15,18 +15,13 @@
   let pending = false;
   let pexlo = null;
 
-  // Four 2-bit pixels a byte, the leftmost in the low bits; 256 bytes a row.
-  function show(screen, status) {
+  // One value (0-3) a pixel, row after row.
+  function show(values, status) {
     const d = frame.data;
-    for (let y = 0, o = 0; y < 240; ++y) {
-      for (let x = 0; x < 160; ++x) {
-        const b = screen[y * 256 + x];
-        for (let p = 0; p < 8; p += 2, o += 4) {
-          const g = Greys[(b >> p) & 3];
-          d[o] = d[o + 1] = d[o + 2] = g;
-          d[o + 3] = 0xff;
-        }
-      }
+    for (let i = 0, o = 0; i < values.length; ++i, o += 4) {
+      const g = Greys[values[i]];
+      d[o] = d[o + 1] = d[o + 2] = g;
+      d[o + 3] = 0xff;
     }
     context.putImageData(frame, 0, 0);
     $('status').textContent = status;

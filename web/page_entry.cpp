@@ -15,9 +15,9 @@
 namespace host {
 
 // On the page every run that is shown is shown on the canvas.
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Choice choice, machine::Machine& handheld,
+std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
                                                   const frontends::FrontendSettings&, std::string&) {
-  if (choice == frontends::Choice::None) return nullptr;
+  if (choice == frontends::Display::None) return nullptr;
   return std::make_unique<web::PageFrontend>(handheld);
 }
 

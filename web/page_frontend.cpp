@@ -4,7 +4,8 @@
 
 #include <string>
 
-extern "C" void pexlo_page_show(const uint8_t* screen, const char* status);
+// The screen as one value a pixel, 640 x 240, and the status text.
+extern "C" void pexlo_page_show(const uint8_t* values, const char* status);
 extern "C" void pexlo_page_waits();
 
 namespace web {
@@ -13,11 +14,6 @@ namespace {
 
 // The front-end of the run now shown: the page's key events are typed there.
 PageFrontend* shown = nullptr;
-
-std::string StatusText(machine::Machine& handheld) {
-  return "pexlo - CPU speed " + std::to_string(handheld.controller().speedCode()) + ", " +
-         (handheld.controller().onExternalPower() ? "external power" : "battery");
-}
 
 }  // namespace
 
@@ -28,7 +24,10 @@ PageFrontend::~PageFrontend() {
   if (shown == this) shown = nullptr;
 }
 
-void PageFrontend::present() { pexlo_page_show(handheld_.screen().data(), StatusText(handheld_).c_str()); }
+void PageFrontend::present() {
+  machine::ReadScreenValues(handheld_.screen().data(), values_);
+  pexlo_page_show(values_.data(), frontends::StatusText(handheld_, true).c_str());
+}
 
 // The run is over: the canvas keeps the picture, and the page is free at once.
 void PageFrontend::linger() { present(); }

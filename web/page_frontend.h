@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontends/frontend.h"
+#include "machine/shown_screen.h"
 
 namespace web {
 
@@ -30,6 +31,7 @@ class PageFrontend : public frontends::Frontend {
  private:
   machine::Machine& handheld_;
   frontends::FramePacer pacer_;
+  machine::ScreenValues values_{};
   std::deque<uint16_t> pressed_;
   bool closed_ = false;
   bool waiting_ = false;  // the page has been told of this wait

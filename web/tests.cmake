@@ -1,7 +1,6 @@
 # The page's keys, tested natively: they are plain C++.
-add_executable(page_keys_test ${CMAKE_CURRENT_LIST_DIR}/page_keys_test.cpp ${CMAKE_CURRENT_LIST_DIR}/page_keys.cpp)
-target_include_directories(page_keys_test PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(page_keys_test PRIVATE GTest::gtest_main)
+add_executable(page_keys_test ${CMAKE_CURRENT_LIST_DIR}/page_keys_test.cpp)
+target_link_libraries(page_keys_test PRIVATE pexlo_keys GTest::gtest_main)
 gtest_discover_tests(page_keys_test)
 
 # The page in Debian's headless chromium, compared with the Linux program;

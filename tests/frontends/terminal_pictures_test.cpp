@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,20 +15,24 @@
 
 namespace {
 
-using frontends::GreyOfValue;
-using frontends::ScreenHeight;
-using frontends::ScreenWidth;
+int PatternValue(int x, int y) { return (x + y / 3 + x * y % 7) & 3; }
 
-// Every screen value in a pattern that a resampling would blur.
+using frontends::GreyOfValue;
+using Shown = machine::ShownScreen;
+constexpr int ScreenHeight = Shown::Height;
+constexpr int ScreenWidth = Shown::Width;
+
+// Every screen value in a pattern that a resampling would blur; packed here
+// by hand so that the shared reading is checked against it too.
 std::vector<uint8_t> PatternScreen() {
-  std::vector<uint8_t> screen(256 * ScreenHeight);
+  std::vector<uint8_t> screen(Shown::Bytes);
   for (int y = 0; y < ScreenHeight; ++y)
     for (int x = 0; x < ScreenWidth; ++x)
-      screen[256 * y + x / 4] |= static_cast<uint8_t>(((x + y / 3 + x * y % 7) & 3) << (2 * (x % 4)));
+      screen[Shown::Stride * y + x / 4] |= static_cast<uint8_t>(PatternValue(x, y) << (2 * (x % 4)));
   return screen;
 }
 
-int ValueAt(const std::vector<uint8_t>& screen, int x, int y) { return (screen[256 * y + x / 4] >> (2 * (x % 4))) & 3; }
+int ValueAt(const std::vector<uint8_t>& screen, int x, int y) { return Shown::ValueAt(screen.data(), x, y); }
 
 struct Decoded {
   int width = 0, height = 0;
@@ -95,6 +100,20 @@ std::string Unbase64(const std::string& text) {
     if ((bits += 6) >= 8) out += static_cast<char>(group >> (bits -= 8));
   }
   return out;
+}
+
+// The one reading of screen memory that every output uses: the leftmost of a
+// byte's four pixels in its low bits, rows 256 bytes apart, none of the
+// 96 bytes past a row's 160 read.
+TEST(ShownScreen, ValuesAreThePixelsInOrder) {
+  std::vector<uint8_t> screen = PatternScreen();
+  for (int y = 0; y < ScreenHeight; ++y) std::fill_n(screen.begin() + Shown::Stride * y + 160, 96, 0xE4);
+  machine::ScreenValues values;
+  machine::ReadScreenValues(screen.data(), values);
+  for (int y = 0; y < ScreenHeight; ++y)
+    for (int x = 0; x < ScreenWidth; ++x) ASSERT_EQ(values[y * ScreenWidth + x], PatternValue(x, y)) << x << "," << y;
+  uint8_t one[Shown::Stride] = {0xE4};  // values 0, 1, 2, 3 from the left
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(Shown::ValueAt(one, x, 0), x);
 }
 
 TEST(TerminalPictures, SixelIsThePixelsAtEachScale) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host/png_image.h"
+#include "machine/shown_screen.h"
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
 
@@ -95,11 +96,12 @@ TEST(CommandLine, SnapshotAndFramesShowTheScreen) {
   for (const std::string& png : {snapshot, frames + "/frame-0002.png"}) {
     std::optional<host::ScreenPicture> picture = host::ReadScreenPng(png);
     ASSERT_TRUE(picture) << png;
-    ASSERT_EQ(picture->width, 640);
-    ASSERT_EQ(picture->height, 240);
-    for (int y = 0; y < 240; ++y)
-      for (int x = 0; x < 640; ++x)
-        ASSERT_EQ(picture->values[y * 640 + x], (run.screen[256 * y + x / 4] >> (2 * (x % 4))) & 3) << png << " " << x << "," << y;
+    ASSERT_EQ(picture->width, machine::ShownScreen::Width);
+    ASSERT_EQ(picture->height, machine::ShownScreen::Height);
+    machine::ScreenValues shown;
+    machine::ReadScreenValues(run.screen.data(), shown);
+    for (size_t i = 0; i < shown.size(); ++i)
+      ASSERT_EQ(picture->values[i], shown[i]) << png << " pixel " << i % 640 << "," << i / 640;
   }
   std::optional<host::ScreenPicture> first = host::ReadScreenPng(frames + "/frame-0001.png");
   ASSERT_TRUE(first);

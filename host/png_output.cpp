@@ -1,0 +1,48 @@
+#include "host/png_output.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "host/png_image.h"
+
+namespace host {
+
+namespace {
+
+void WritePng(const std::string& path, const machine::ScreenBytes& screen, HostOutputs& outputs) {
+  std::string reason;
+  if (!WriteScreenPng(path, screen, reason)) outputs.failed(path, "the picture cannot be written");
+}
+
+}  // namespace
+
+std::string CannotWriteFrames(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder)) return ec ? ec.message() : "not a folder";
+  return CannotWrite(folder + "/frame-0001.png");
+}
+
+PngOutput::PngOutput(const machine::ScreenBytes& screen, HostOutputs& outputs, std::string snapshot,
+                     std::string frames)
+    : screen_(screen), outputs_(outputs), snapshot_(std::move(snapshot)), frames_(std::move(frames)) {}
+
+// The hook refers to the screen and the outputs, which the run keeps to its
+// end, and counts its frames itself.
+std::function<void()> PngOutput::frameHook() const {
+  if (frames_.empty()) return {};
+  auto count = std::make_shared<unsigned>(0);
+  return [folder = frames_, &screen = screen_, &outputs = outputs_, count] {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04u.png", ++*count);
+    WritePng((std::filesystem::path(folder) / name).string(), screen, outputs);
+  };
+}
+
+void PngOutput::writeSnapshot() const {
+  if (!snapshot_.empty()) WritePng(snapshot_, screen_, outputs_);
+}
+
+}  // namespace host
