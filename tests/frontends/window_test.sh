@@ -20,7 +20,8 @@ xvfb=$!
 wait_for '[ -s "$work/display" ]'
 export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
 wait_for "xdpyinfo >/dev/null 2>&1"
-window_id() { xwininfo -root -tree | awk '/"[^"]*pexlo"/ {print $1; exit}'; }
+# The window of the run started last, never one of an earlier run still closing.
+window_id() { xdotool search --pid "$pid" 2>/dev/null | head -n 1; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }
 
 cp "$samples/TALL8.BMP" "$samples/RAMP24.BMP" "$work/"
