@@ -44,8 +44,9 @@ runs_installed() {
   "$pexlo" --display=window --drive-c="$work/pictures" --trace="$work/trace.txt" -k CHART24.BMP \
     2>"$work/err" </dev/null &
   local pid=$! id=""
-  wait_for '[ -n "$(xwininfo -root -tree | awk "/\"CHART24.BMP[^\"]*pexlo\"/ {print \$1; exit}")" ]' &&
-    id=$(xwininfo -root -tree | awk '/"CHART24.BMP[^"]*pexlo"/ {print $1; exit}')
+  # The run's own window, never one of the run before it still closing.
+  wait_for '[ -n "$(xdotool search --pid "$pid" 2>/dev/null)" ]' &&
+    id=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)
   if [ -z "$id" ]; then
     fail "$tree: no window: $(cat "$work/err")"
     kill "$pid" 2>/dev/null
