@@ -9,17 +9,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 disk="${1:-$here/build}"
-need=()
-for tool in hyperfine imagemagick time; do
-  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
-done
-if ((${#need[@]})); then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-bash "$here/tools/install_deps.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$here/build" --target pexlo pexlo_floor make_corpus >/dev/null
+. "$here/bench/prepare.sh"
+prepare pexlo pexlo_floor make_corpus
 pexlo="$here/build/pexlo" floor="$here/build/pexlo_floor" corpus="$here/build/make_corpus"
 
 shm=$(mktemp -d /dev/shm/pexlo-bench.XXXXXX)

@@ -8,17 +8,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 base="${1:-/dev/shm}"
-need=()
-for tool in hyperfine imagemagick time; do
-  dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
-done
-if ((${#need[@]})); then
-  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-bash "$here/tools/install_deps.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$here/build" --target pexlo >/dev/null
+. "$here/bench/prepare.sh"
+prepare pexlo pexlo_decoder
 pexlo="$here/build/pexlo"
 
 work=$(mktemp -d "$base/pexlo-decode.XXXXXX")

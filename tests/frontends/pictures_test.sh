@@ -14,17 +14,8 @@ cleanup() {
   [ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"; rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() {
-  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
-  fail "timed out waiting for: $1"
-}
-# The server takes the first free display itself and says which when ready.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]'
-export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
-wait_for "xdpyinfo >/dev/null 2>&1"
+. "$(dirname "$0")/x_server.sh"
+start_x_server
 waits() { awk '/^wait/ {n++} END {print n + 0}' "$work/trace.txt" 2>/dev/null || echo 0; }
 
 cp "$samples/TALL8.BMP" "$work/"

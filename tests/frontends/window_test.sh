@@ -8,18 +8,9 @@ work=$(mktemp -d)
 xvfb=""
 cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() {  # a shell condition, for up to thirty seconds
-  for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
-  fail "timed out waiting for: $1"
-}
+. "$(dirname "$0")/x_server.sh"
 
-# The server takes the first free display itself and says which when ready.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-wait_for '[ -s "$work/display" ]'
-export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
-wait_for "xdpyinfo >/dev/null 2>&1"
+start_x_server
 # The window of the run started last, never one of an earlier run still closing.
 window_id() { xdotool search --pid "$pid" 2>/dev/null | head -n 1; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }

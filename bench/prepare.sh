@@ -1,0 +1,17 @@
+# Sourced by the timing scripts: installs what they time against (hyperfine,
+# ImageMagick, GNU time) and what the build needs, when missing, then builds
+# the targets named, optimised, in build/ of the checkout $here.
+#   prepare TARGET...
+prepare() {
+  local need=() tool sudo=""
+  for tool in hyperfine imagemagick time; do
+    dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
+  done
+  if ((${#need[@]})); then
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+  fi
+  bash "$here/tools/install_deps.sh"
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$here/build" --target "$@" >/dev/null
+}
