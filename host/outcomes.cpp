@@ -151,7 +151,7 @@ std::string Outcomes::refusalOf(const Picture& picture, int fd) {
     if (made->kind == machine::MadePicture::Kind::Made) return "";
     if (made->kind == machine::MadePicture::Kind::Refused) return made->reason;
   }
-  return fd >= 0 ? RefusalOf(fd, picture.mgg) : RefusalOf(picture.hostName, picture.mgg);
+  return fd >= 0 ? RefusalOf(fd, picture.mgg) : "";
 }
 
 void Outcomes::saveFailed(const std::string& reason) {

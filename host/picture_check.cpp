@@ -1,7 +1,5 @@
 #include "host/picture_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,21 +25,6 @@ std::string HeadOf(int fd, size_t n) {
     have += static_cast<size_t>(got);
   }
   bytes.resize(have);
-  return bytes;
-}
-
-// Up to n bytes from the start of a regular file; never blocks on a FIFO.
-std::string Head(const std::filesystem::path& file, size_t n, bool& looked) {
-  looked = false;
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return "";
-  std::string bytes;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    looked = true;
-    bytes = HeadOf(fd, n);
-  }
-  ::close(fd);
   return bytes;
 }
 
@@ -93,13 +76,6 @@ std::string RefusalOfHead(const std::string& head, bool mgg) {
 }
 
 }  // namespace
-
-std::string RefusalOf(const std::filesystem::path& file, bool mgg) {
-  bool looked = false;
-  std::string head = Head(file, mgg ? 4 : HeadersSize, looked);
-  if (!looked) return "";
-  return RefusalOfHead(head, mgg);
-}
 
 std::string RefusalOf(int fd, bool mgg) { return RefusalOfHead(HeadOf(fd, mgg ? 4 : HeadersSize), mgg); }
 

@@ -3,15 +3,13 @@
 // under -d, and some refusals not at all.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace host {
 
-// The reason the program does not show the file, or empty when it does (or
-// when the file cannot be looked at). mgg: the file goes to the MGG reader.
-std::string RefusalOf(const std::filesystem::path& file, bool mgg);
-// The same for a file open on a descriptor, read without moving its position.
+// The reason the program does not show the file open on a descriptor, or
+// empty when it does; read without moving the file's position. mgg: the
+// file goes to the MGG reader.
 std::string RefusalOf(int fd, bool mgg);
 
 }  // namespace host

@@ -137,18 +137,12 @@ struct HeldConsole {
   std::string held;
 };
 
-// Whether the program is asked to leave its last picture standing (-r among
-// its options, which end at the first argument not beginning with "-").
-bool LeavesPictureStanding(const std::vector<std::string>& args) {
+// Whether a program option is given, read as the program reads its options:
+// the first letter after "-", either case, up to the first argument not
+// beginning with "-".
+bool HasProgramOption(const std::vector<std::string>& args, char letter) {
   for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
-    if (args[i].size() > 1 && (args[i][1] == 'r' || args[i][1] == 'R')) return true;
-  return false;
-}
-
-// The -s flag among the program's options, read as the program reads them.
-bool SavesMgg(const std::vector<std::string>& args) {
-  for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
-    if (args[i].size() > 1 && (args[i][1] == 's' || args[i][1] == 'S')) return true;
+    if (args[i].size() > 1 && (args[i][1] == letter || args[i][1] == letter - 'a' + 'A')) return true;
   return false;
 }
 
@@ -220,12 +214,12 @@ int Run(const HostOptions& options) {
   PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
 
-  Outcomes outcomes(handheld, messages, {SavesMgg(args), options.quiet, options.verbose, utf8,
+  Outcomes outcomes(handheld, messages, {HasProgramOption(args, 's'), options.quiet, options.verbose, utf8,
                                                      handheld.config().pictureMaker ? &made : nullptr});
   handheld.setFileEvents(&outcomes);
   RunPictures(handheld, args, pictures, options, outcomes);
   handheld.setFileEvents(nullptr);
-  if (frontend && LeavesPictureStanding(args)) frontend->linger();
+  if (frontend && HasProgramOption(args, 'r')) frontend->linger();  // -r: the last picture stands
   handheld.setWatcher(nullptr);
   handheld.keyboard().setLive(nullptr);
   frontend.reset();

@@ -88,15 +88,14 @@ uint16_t Machine::farCall(FarAddress fn, uint8_t* arg, size_t size) {
 
 // What the program opens to show: its host name, the search's place for
 // it, its size.
-void Machine::noteShown(const std::string& dosName) {
-  std::optional<std::filesystem::path> path = files_.resolve(dosName, false);
-  shown_.hostName = path ? path->lexically_proximate(config_.driveC).string() : dosName;
+void Machine::noteShown(const std::filesystem::path& hostPath) {
+  shown_.hostName = hostPath.lexically_proximate(config_.driveC).string();
   shown_.place = searchPlace_;
   shown_.count = searchCount_;
   shown_.firstRow = 0;
   // The size costs another read of the file: taken only while a front-end shows it.
   shown_.width = shown_.height = 0;
-  if (path && watcher_) ReadPictureSize(path->string(), shown_.width, shown_.height);
+  if (watcher_) ReadPictureSize(hostPath.string(), shown_.width, shown_.height);
 }
 
 void Machine::noteSearch(const std::string& pattern, uint16_t error) {
@@ -153,9 +152,9 @@ std::string FoundName(uint16_t error, const uint8_t* record) {
 
 FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
   FileEvents::Opened opened;
-  FILE* file = files_.open(dosName, mode, events_ ? &opened.hostPath : nullptr);
+  FILE* file = files_.open(dosName, mode, &opened.hostPath);
   KeptErrno error;
-  if (file && mode == "rb") noteShown(dosName);
+  if (file && mode == "rb") noteShown(opened.hostPath);
   if (file && events_) opened.fd = fileno(file);
   if (events_) events_->opened(dosName, mode, error.value(), file ? &opened : nullptr);
   return file;

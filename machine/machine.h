@@ -89,7 +89,7 @@ class Machine {
   };
   void installInterrupts();
   void installPorts();
-  void noteShown(const std::string& dosName);
+  void noteShown(const std::filesystem::path& hostPath);
   void noteSearch(const std::string& pattern, uint16_t error);
 
   MachineConfig config_;
