@@ -48,6 +48,10 @@ for variant in build build-sanitize; do
     if [ "$1" != 0 ]; then
       status=1
       sed -n '/The following tests FAILED/,$p' "$log"
+      # What each failing test printed, up to the next test's result line.
+      awk '/Test +#[0-9]+: .*(Failed|Timeout|Exception)/ {show = 1; n = 0; print; next}
+           /^ *[0-9]+\/[0-9]+ Test +#/ {show = 0}
+           show && n++ < 30' "$log"
       echo "(their output: $log)"
     fi
   fi

@@ -14,15 +14,21 @@ start_x_server
 # The window of the run started last, never one of an earlier run still closing.
 window_id() { xdotool search --pid "$pid" 2>/dev/null | head -n 1; }
 waits() { if [ -f "$1" ]; then awk '/^wait/ {n++} END {print n + 0}' "$1"; else echo 0; fi; }
+# The run's window once the run waits for its first key (trace $1): SDL may
+# make the window anew while it sets up its drawing, so one found earlier can
+# be gone by the time a key is sent to it.
+window_at_first_wait() {
+  wait_for "[ \"\$(waits '$1')\" -ge 1 ]"
+  wait_for '[ -n "$(window_id)" ]'
+  id=$(window_id)
+}
 
 cp "$samples/TALL8.BMP" "$samples/RAMP24.BMP" "$work/"
 
 # Two down arrows, then the picture as the window shows it.
 "$pexlo" --display=window --drive-c="$work" --trace="$work/scroll.txt" --snapshot="$work/snapshot.png" -r -k TALL8.BMP &
 pid=$!
-wait_for '[ -n "$(window_id)" ]'
-id=$(window_id)
-wait_for '[ "$(waits "$work/scroll.txt")" -ge 1 ]'
+window_at_first_wait "$work/scroll.txt"
 xdotool key --window "$id" Down
 wait_for '[ "$(waits "$work/scroll.txt")" -ge 2 ]'
 xdotool key --window "$id" Down
@@ -43,9 +49,8 @@ differ=$(compare -metric AE "$work/window-640.png" "$work/snapshot.png" null: 2>
 # Closing the window answers the wait with Esc; the battery UI's end runs.
 "$pexlo" --display=window --drive-c="$work" --trace="$work/close.txt" -k RAMP24.BMP &
 pid=$!
-wait_for '[ -n "$(window_id)" ]'
-wait_for '[ "$(waits "$work/close.txt")" -ge 1 ]'
-"$close_window" "$(window_id)"
+window_at_first_wait "$work/close.txt"
+"$close_window" "$id"
 wait "$pid" || fail "pexlo failed after the window closed"
 grep -q '^key 011B' "$work/close.txt" || fail "the wait did not get Esc"
 [ "$(tail -n 2 "$work/close.txt" | head -n 1)" = "cpu speed=3" ] || fail "the battery UI's end did not run"
@@ -54,15 +59,13 @@ mkdir "$work/batch"
 cp "$samples/CHART24.BMP" "$samples/RAMP24.BMP" "$samples/TALL8.BMP" "$work/batch/"
 "$pexlo" --display=window --power=battery --drive-c="$work/batch" --trace="$work/batch.txt" -k '*.BMP' &
 pid=$!
-wait_for '[ -n "$(window_id)" ]'
-id=$(window_id)
+window_at_first_wait "$work/batch.txt"
 title() { xprop -id "$id" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
 expect_title() {
   expected=$1
   for _ in $(seq 200); do [ "$(title)" = "$expected" ] && return 0; sleep 0.05; done
   fail "the title is \"$(title)\", not \"$expected\""
 }
-wait_for '[ "$(waits "$work/batch.txt")" -ge 1 ]'
 expect_title "CHART24.BMP — 1 of 3 — battery, slow — pexlo"
 xdotool key --window "$id" space
 wait_for '[ "$(waits "$work/batch.txt")" -ge 2 ]'
@@ -85,9 +88,7 @@ set -m
 "$pexlo" --display=window --power=battery --drive-c="$work/batch" --trace="$work/args.txt" -k CHART24.BMP RAMP24.BMP &
 pid=$!
 set +m
-wait_for '[ -n "$(window_id)" ]'
-id=$(window_id)
-wait_for '[ "$(waits "$work/args.txt")" -ge 1 ]'
+window_at_first_wait "$work/args.txt"
 expect_title "CHART24.BMP — 1 of 2 — battery, slow — pexlo"
 xdotool key --window "$id" space
 wait_for '[ "$(waits "$work/args.txt")" -ge 2 ]'

@@ -44,14 +44,16 @@ runs_installed() {
   "$pexlo" --display=window --drive-c="$work/pictures" --trace="$work/trace.txt" -k CHART24.BMP \
     2>"$work/err" </dev/null &
   local pid=$! id=""
-  # The run's own window, never one of the run before it still closing.
-  wait_for '[ -n "$(xdotool search --pid "$pid" 2>/dev/null)" ]' &&
+  # The run's own window, never one of the run before it still closing, found
+  # once the run waits for its key: SDL may make the window anew while it sets
+  # up its drawing.
+  wait_for 'grep -q "^wait" "$work/trace.txt" 2>/dev/null' &&
+    wait_for '[ -n "$(xdotool search --pid "$pid" 2>/dev/null)" ]' &&
     id=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)
   if [ -z "$id" ]; then
     fail "$tree: no window: $(cat "$work/err")"
     kill "$pid" 2>/dev/null
   else
-    wait_for 'grep -q "^wait" "$work/trace.txt" 2>/dev/null'
     xdotool key --window "$id" Escape
     wait "$pid" || fail "$tree: the window run failed: $(cat "$work/err")"
   fi
