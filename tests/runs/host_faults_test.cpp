@@ -2,14 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +14,7 @@
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
+#include "tests/support/small_file_system.h"
 
 extern char** environ;
 
@@ -74,21 +72,15 @@ TEST(HostFaults, OnlyOrdinaryFilesAreHandedOutAndNothingBlocks) {
 }
 
 TEST(HostFaults, AFullFileSystemKeepsThePreviousFile) {
-  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   TempDrive drive;
-  fs::path small = drive.path() / "small";
-  fs::create_directory(small);
-  if (mount("pexlo-test", small.c_str(), "tmpfs", 0, "size=48k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  SmallFileSystem small(drive.path() / "small");
+  if (!small.whyNot().empty()) GTEST_SKIP() << small.whyNot();
   drive.write("small/A.BMP", TestBmp(24, 8, 8));
   drive.write("small/A.MGG", {5, 5, 5});
   RunResult run = RunPexlo(drive, {"-s", "small/A.BMP"});
-  std::vector<uint8_t> kept = drive.read("small/A.MGG");
-  std::vector<std::string> names = drive.names("small");
-  umount(small.c_str());
   EXPECT_EQ(run.out, "SaveToMgg() : file wirte error\n");
-  EXPECT_EQ(kept, (std::vector<uint8_t>{5, 5, 5}));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.BMP", "A.MGG"}));
+  EXPECT_EQ(drive.read("small/A.MGG"), (std::vector<uint8_t>{5, 5, 5}));
+  EXPECT_EQ(drive.names("small"), (std::vector<std::string>{"A.BMP", "A.MGG"}));
 }
 
 TEST(HostFaults, AFailingWriteAtEveryPointOfTheSave) {

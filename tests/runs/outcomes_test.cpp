@@ -3,15 +3,13 @@
 // not shown or not saved, 2 for an output the host cannot write.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
+#include "tests/support/small_file_system.h"
 
 namespace {
 
@@ -161,17 +159,14 @@ TEST(Outcomes, ASaveThatFailsSaysWhy) {
 }
 
 TEST(Outcomes, AFullFileSystemIsNamed) {
-  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   TempDrive drive;
-  fs::path small = drive.path() / "small";
-  fs::create_directory(small);
-  if (mount("pexlo-test", small.c_str(), "tmpfs", 0, "size=48k") != 0)
-    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  SmallFileSystem small(drive.path() / "small");
+  if (!small.whyNot().empty()) GTEST_SKIP() << small.whyNot();
   drive.write("small/A.BMP", TestBmp(24, 8, 8));
   RunResult run = RunPexlo(drive, {"-s", "small/A.BMP"});
-  umount(small.c_str());
   EXPECT_EQ(run.out, "SaveToMgg() : file wirte error\n");
-  EXPECT_EQ(run.err, "pexlo: " + (small / "A.BMP").string() + ": not saved as an MGG file: No space left on device\n");
+  EXPECT_EQ(run.err, "pexlo: " + (drive.path() / "small/A.BMP").string() +
+                         ": not saved as an MGG file: No space left on device\n");
   EXPECT_EQ(run.status, 1);
 }
 
