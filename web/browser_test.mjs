@@ -203,9 +203,12 @@ try {
     assert.equal(onPage.err, 'pexlo: -w.bmp: left out: the program would read a name beginning with "-" as an option\n');
   });
 
+  // One name in code page 932, and two with a character it lacks (one beyond
+  // U+FFFF), which the Linux program sees under an alias.
   await check('pictures named in other than ASCII: shown, saved and downloaded under the names Linux gives', async () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pexlo-web-'));
-    const files = [['TILE4.BMP', 'caf\u00e9.bmp'], ['RINGS8.BMP', '\u590f\u4f11\u307f.bmp']].map(([sample, name]) => {
+    const files = [['TILE4.BMP', 'caf\u00e9.bmp'], ['RINGS8.BMP', '\u590f\u4f11\u307f.bmp'],
+      ['CHECK1.BMP', '\u{1f600}.bmp']].map(([sample, name]) => {
       fs.copyFileSync(`${sourceDir}/samples/${sample}`, `${dir}/${name}`);
       return `${dir}/${name}`;
     });
