@@ -1,11 +1,16 @@
 #include "machine/codepage.h"
 
+#ifdef PEXLO_CP932_TABLE
+#include "machine/cp932_table.h"
+#else
 #include <iconv.h>
+#endif
 
 namespace machine {
 
 namespace {
 
+#ifndef PEXLO_CP932_TABLE
 // One conversion direction, opened once and reset before each use.
 class Converter {
  public:
@@ -34,6 +39,7 @@ class Converter {
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
   iconv_t cd_;
 };
+#endif
 
 // The length of the UTF-8 sequence at text[i]; 1 for a byte that begins
 // none, or a sequence cut short, so that it stands alone.
@@ -48,6 +54,12 @@ size_t Utf8Length(std::string_view text, size_t i) {
 
 }  // namespace
 
+#ifdef PEXLO_CP932_TABLE
+// A C library with no code page 932 converter: the table made from the Linux
+// build's.
+std::optional<std::string> Cp932ToUtf8(std::string_view text) { return cp932::ToUtf8(text); }
+std::optional<std::string> Utf8ToCp932(std::string_view text) { return cp932::FromUtf8(text); }
+#else
 std::optional<std::string> Cp932ToUtf8(std::string_view text) {
   static const Converter convert("UTF-8", "CP932");
   return convert(text);
@@ -57,6 +69,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view text) {
   static const Converter convert("CP932", "UTF-8");
   return convert(text);
 }
+#endif
 
 std::string Utf8ToCp932Lossy(std::string_view text) {
   std::string out;

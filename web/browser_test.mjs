@@ -203,6 +203,39 @@ try {
     assert.equal(onPage.err, 'pexlo: -w.bmp: left out: the program would read a name beginning with "-" as an option\n');
   });
 
+  // One name in code page 932, and two with a character it lacks (one beyond
+  // U+FFFF), which the Linux program sees under an alias.
+  await check('pictures named in other than ASCII: shown, saved and downloaded under the names Linux gives', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pexlo-web-'));
+    const files = [['TILE4.BMP', 'caf\u00e9.bmp'], ['RINGS8.BMP', '\u590f\u4f11\u307f.bmp'],
+      ['CHECK1.BMP', '\u{1f600}.bmp']].map(([sample, name]) => {
+      fs.copyFileSync(`${sourceDir}/samples/${sample}`, `${dir}/${name}`);
+      return `${dir}/${name}`;
+    });
+    const before = new Set(await page.evaluate('[...pexloPage.saved().keys()]'));
+    const onPage = await pageRun(page, files, ['-r', '-s']);
+    const onLinux = linux(files, ['-r', '-s', ...files.map((f) => path.basename(f))]);
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.ok(onLinux.saved['\u590f\u4f11\u307f.MGG'], 'the Linux program names the MGG file in Japanese');
+    const added = Object.keys(onPage.saved).filter((name) => !before.has(name));
+    assert.deepEqual(added.sort(), Object.keys(onLinux.saved).sort(), 'the MGG files saved');
+    assertSame(onPage, onLinux, Object.keys(onLinux.saved));
+    // Each MGG file's button downloads it under its name.
+    const downloads = await page.evaluate(`(async () => {
+      const clicked = [];
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () { clicked.push({ name: this.download, href: this.href }); };
+      for (const button of document.querySelectorAll('#downloads button.mgg'))
+        if (${JSON.stringify(Object.keys(onLinux.saved))}.includes(button.textContent)) button.click();
+      HTMLAnchorElement.prototype.click = click;
+      const base64 = (bytes) => { let s = ''; for (const b of bytes) s += String.fromCharCode(b); return btoa(s); };
+      const got = {};
+      for (const { name, href } of clicked) got[name] = base64(new Uint8Array(await (await fetch(href)).arrayBuffer()));
+      return got; })()`);
+    assert.deepEqual(Object.keys(downloads).sort(), Object.keys(onLinux.saved).sort(), 'the downloads');
+    for (const name in downloads) assert.ok(Buffer.from(downloads[name], 'base64').equals(onLinux.saved[name]), `${name} downloaded`);
+  });
+
   await check('no error thrown on the page', async () => assert.deepEqual(page.errors, []));
 } catch (error) {
   failures++;

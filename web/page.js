@@ -9,8 +9,10 @@
   const context = canvas.getContext('2d');
   const frame = context.createImageData(640, 240);
   const saved = new Map();  // MGG name -> bytes
-  const output = [];  // {decoder, bytes} chunks in the order written
-  const decoders = { out: new TextDecoder('shift_jis'), err: new TextDecoder('utf-8') };
+  const output = [];  // {stream, bytes} chunks in the order written
+  // Both streams are UTF-8: the program's code page 932 is converted by the
+  // host, as in a UTF-8 terminal on Linux.
+  const decoder = new TextDecoder('utf-8');
   let queue = Promise.resolve();
   let pending = false;
   let pexlo = null;
@@ -45,7 +47,7 @@
 
   // The text written so far: both streams, or only 'out' or 'err'.
   function outputText(stream = null) {
-    return output.filter((c) => !stream || c.stream === stream).map((c) => decoders[c.stream].decode(new Uint8Array(c.bytes))).join('');
+    return output.filter((c) => !stream || c.stream === stream).map((c) => decoder.decode(new Uint8Array(c.bytes))).join('');
   }
 
   function renderOutput() {
@@ -151,7 +153,7 @@
         note(`pexlo: ${n}: left out: the program would read a name beginning with "-" as an option\n`);
       if (!pictures.length) return 1;
       canvas.focus();
-      const status = await run(['pexlo', '--codepage=raw', ...programOptions(), ...pictures]);
+      const status = await run(['pexlo', ...programOptions(), ...pictures]);
       collectSaved(new Set(names));
       return status;
     });
@@ -192,7 +194,7 @@
     m.FS.mkdir(DriveC);
     m.FS.chdir(DriveC);
     wire();
-    queue = run(['pexlo', '--codepage=raw']).then((s) => {
+    queue = run(['pexlo']).then((s) => {
       $('status').textContent = 'ready';
       window.pexloPage.readyAt = performance.now();
       return s;
