@@ -176,7 +176,7 @@ int Run(const HostOptions& options) {
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
   MadeNote made;
-  std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on every core
+  std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
   if (options.decode || options.fit != Fit::None) {
     std::string why;
     std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
