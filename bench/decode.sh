@@ -14,6 +14,7 @@ base="${1:-/dev/shm}"
 prepare pexlo pexlo_decoder
 pexlo="$here/build/pexlo"
 
+load=$(cut -d ' ' -f 1-3 /proc/loadavg)  # before the pictures are made, which loads every core
 work=$(mktemp -d "$base/pexlo-decode.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/photos" "$work/screens" "$work/out"
@@ -44,7 +45,7 @@ compare() {  # folder name, extension
 }
 
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), files in $base"
-echo "load before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "load before: $load"
 compare photos JPG
 compare screens PNG
 find "$work/photos" -name '*.MGG' -delete

@@ -113,9 +113,14 @@ void DecodeAhead::work() {
     std::filesystem::path path = entry->path;
     lock.unlock();
     std::optional<Stamp> before = StampOf(path);
-    machine::MadePicture made = make_(path, stopping_);
-    ++madeCount_;
-    bool steady = before && StampOf(path) == before;
+    machine::MadePicture made;
+    bool steady = false;  // a picture that could not be made ahead is made by its open
+    try {
+      made = make_(path, stopping_);
+      steady = before && StampOf(path) == before;
+    } catch (const std::exception&) {
+      made = {};
+    }
     lock.lock();
     entry->made = std::move(made);
     entry->stamp = before;
@@ -149,7 +154,6 @@ void DecodeAhead::passOverBefore(Entries::iterator taken) {
 }
 
 machine::MadePicture DecodeAhead::makeNow(const std::filesystem::path& hostPath) {
-  ++madeCount_;
   return make_(hostPath, kNeverStop);
 }
 

@@ -61,9 +61,6 @@ class DecodeAhead {
   // to stop, and the workers end. Later opens make their pictures themselves.
   void stop();
 
-  // How many pictures have been made, ahead or not.
-  unsigned madeCount() const { return madeCount_; }
-
  private:
   struct Stamp {
     dev_t device = 0;
@@ -100,7 +97,6 @@ class DecodeAhead {
   size_t waiting_ = 0;       // made or being made, not yet taken
   size_t waitingBytes_ = 0;  // of those made
   std::atomic<bool> stopping_{false};
-  std::atomic<unsigned> madeCount_{0};
   std::vector<std::thread> workers_;
 };
 
