@@ -75,7 +75,7 @@ TEST_F(AheadRun, ABatchGivesWhatEachPictureGivesAlone) {
     RunResult batch = RunPexlo(drive, args);
     EXPECT_EQ(batch.out, out);
     EXPECT_EQ(batch.err, err);
-    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.status, 1) << batch.err;
     EXPECT_EQ(TakeSaved(drive), savedAlone);
 
     // The program's own search over the folder: the same lines on standard

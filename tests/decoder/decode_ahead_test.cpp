@@ -87,6 +87,13 @@ size_t Threads() {
   return n;
 }
 
+// The threads once those joined are gone: the system may list a thread for
+// a moment after it was joined.
+size_t ThreadsLeft(size_t expected) {
+  for (int i = 0; i < 2000 && Threads() != expected; ++i) std::this_thread::sleep_for(1ms);
+  return Threads();
+}
+
 TEST(DecodeAhead, EachOpenGetsItsPictureMadeOnceRefusalsIncluded) {
   TempDrive drive;
   std::vector<std::filesystem::path> paths = Files(drive, 20, 3);
@@ -161,7 +168,7 @@ TEST(DecodeAhead, StoppingEndsTheMakingAtOnceAndLeavesNoThread) {
     ASSERT_TRUE(fake.reaches(3));
     EXPECT_GT(Threads(), before);
     ahead.stop();
-    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(ThreadsLeft(before), before);
     EXPECT_EQ(fake.total(), 3);  // nothing begun after the stop
     fake.held_ = false;
     EXPECT_EQ(ahead.take(paths[7]).bytes, drive.read("P17"));  // a later open makes its own
@@ -174,7 +181,7 @@ TEST(DecodeAhead, StoppingEndsTheMakingAtOnceAndLeavesNoThread) {
     ahead.foresee(paths);
     ASSERT_TRUE(fake.reaches(7));
   }
-  EXPECT_EQ(Threads(), before);
+  EXPECT_EQ(ThreadsLeft(before), before);
 }
 
 }  // namespace
