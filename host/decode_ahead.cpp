@@ -17,10 +17,11 @@ namespace {
 // where what one picture frees serves the next.
 constexpr unsigned MaxFitWorkers = 6;
 constexpr size_t FitWaiting = 10;
-// Without --fit a made picture may reach 192 MB: two at once, and no new
-// one begun while those made hold 64 MB.
+// Without --fit a made picture may reach 192 MB (a 4000 x 3000 photograph
+// 36 MB): two made or being made ahead at most, and no new one begun while
+// those made hold 64 MB.
 constexpr unsigned MaxWholeWorkers = 2;
-constexpr size_t WholeWaiting = 3;
+constexpr size_t WholeWaiting = 2;
 constexpr size_t WaitingBytes = 64u << 20;
 
 // The cores this process may run on, as taskset or a container allows.
