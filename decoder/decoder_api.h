@@ -23,6 +23,22 @@ typedef int (*PexloMakeFunction)(const char* path, int fit, PexloAllocate alloca
 
 int PexloMakePicture(const char* path, int fit, PexloAllocate allocate, void* context, char* why, size_t whySize);
 
+/* Tells, as the picture is being written out, that it is no longer wanted:
+   nonzero stops the work, and the picture is refused. */
+typedef int (*PexloStopped)(void* context);
+
+/* PexloMakePicture that stops once stopped says so (null: never). Pictures
+   may be made on several threads at once. */
+typedef int (*PexloMakeUntilFunction)(const char* path, int fit, PexloAllocate allocate, PexloStopped stopped,
+                                      void* context, char* why, size_t whySize);
+int PexloMakePictureUntil(const char* path, int fit, PexloAllocate allocate, PexloStopped stopped, void* context,
+                          char* why, size_t whySize);
+
+/* Starts the imaging library, which a first picture otherwise does; called
+   before any other thread makes pictures. Zero when it cannot start. */
+typedef int (*PexloStartFunction)(void);
+int PexloStart(void);
+
 #ifdef __cplusplus
 }
 #endif

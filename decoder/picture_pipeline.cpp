@@ -1,8 +1,14 @@
 #include "decoder/picture_pipeline.h"
 
+#include <dlfcn.h>
+#include <gmodule.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "decoder/plain_bmp.h"
@@ -19,26 +25,46 @@ struct SourceUnref {
 };
 using Source = std::unique_ptr<VipsSource, SourceUnref>;
 
-std::atomic<bool> gTileFailed{false};
+std::atomic<unsigned> gTileFailures{0};
 
 // The library keeps its warnings to itself: a picture gets one line, ours.
-// A part of the picture that failed to decode is only warned of; it is noted.
+// A part of the picture that failed to decode is only warned of; it is counted.
 void Quiet(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-  if (message && std::strncmp(message, "error in tile", 13) == 0) gTileFailed = true;
+  if (message && std::strncmp(message, "error in tile", 13) == 0) ++gTileFailures;
 }
 
-bool Started() {
-  static const bool started = [] {
-    if (VIPS_INIT("pexlo") != 0) return false;
-    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Quiet,
-                      nullptr);
-    vips_cache_set_max(0);  // each picture is read once
-    // One worker: a picture's time goes to decoding, which one thread does
-    // anyway, and more workers only hold more memory.
-    vips_concurrency_set(1);
-    return true;
-  }();
-  return started;
+// The folder the library would load its dynamic modules from.
+std::filesystem::path ModuleFolder(const std::optional<std::string>& home) {
+  std::string name = "vips-modules-" + std::to_string(VIPS_MAJOR_VERSION) + "." + std::to_string(VIPS_MINOR_VERSION);
+  if (home) return std::filesystem::path(*home) / "lib" / name;
+  Dl_info library{};
+  if (dladdr(reinterpret_cast<void*>(&vips_init), &library) == 0 || !library.dli_fname) return {};
+  return std::filesystem::path(library.dli_fname).parent_path() / name;
+}
+
+std::filesystem::path gModuleFolder;
+std::atomic<bool> gModulesLoaded{false};
+
+// Started with its dynamic modules held back: the library takes them from
+// VIPSHOME's folder when that is set, so it is set, for the start alone, to
+// a place that has none.
+bool StartWithoutModules() {
+  const char* set = std::getenv("VIPSHOME");
+  std::optional<std::string> home = set ? std::optional<std::string>(set) : std::nullopt;
+  gModuleFolder = ModuleFolder(home);
+  setenv("VIPSHOME", "/dev/null", 1);
+  bool ok = VIPS_INIT("pexlo") == 0;
+  if (home) {
+    setenv("VIPSHOME", home->c_str(), 1);
+  } else {
+    unsetenv("VIPSHOME");
+  }
+  return ok;
+}
+
+bool IsTiff(const uint8_t* head, size_t size) {
+  return size >= 4 && ((head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0) ||
+                       (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43)));
 }
 
 // Replaces the picture with the result of one operation; false when it fails.
@@ -171,9 +197,45 @@ std::string OverLimit(uint64_t width, uint64_t height) {
   return "";
 }
 
-void ForgetTileFailures() { gTileFailed = false; }
+bool Started() {
+  static const bool started = [] {
+    if (!StartWithoutModules()) return false;
+    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), Quiet,
+                      nullptr);
+    vips_cache_set_max(0);  // each picture is read once
+    // One worker for each picture: its time goes to decoding, which one
+    // thread does anyway; pictures are made side by side instead.
+    vips_concurrency_set(1);
+    return true;
+  }();
+  return started;
+}
 
-bool TilesFailed() { return gTileFailed; }
+bool NeedsModules(const char* path, const uint8_t* head, size_t size) {
+  if (gModulesLoaded) return false;
+  if (IsTiff(head, size)) return true;
+  Source source(vips_source_new_from_file(path));
+  if (!source) {
+    vips_error_clear();
+    return false;  // refused as it would be with the modules
+  }
+  if (vips_foreign_find_load_source(source.get())) return false;
+  vips_error_clear();
+  return true;
+}
+
+void LoadModules() {
+  if (gModulesLoaded) return;
+  gModulesLoaded = true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(gModuleFolder, ec)) {
+    if (entry.path().extension() != ".so") continue;
+    // A module that cannot be loaded is passed over, as the library does.
+    if (GModule* module = g_module_open(entry.path().c_str(), G_MODULE_BIND_LAZY)) g_module_make_resident(module);
+  }
+}
+
+unsigned TileFailures() { return gTileFailures; }
 
 std::string LibraryError() {
   std::string text = vips_error_buffer();

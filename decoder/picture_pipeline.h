@@ -33,10 +33,21 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
 // A BMP file the program shows, fitted to the screen as it shows it.
 Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
 
-// Whether a part of a picture failed to decode while it was written out
-// since the last ForgetTileFailures; the library only warns of it.
-void ForgetTileFailures();
-bool TilesFailed();
+// Starts the imaging library once; false when it cannot. Its dynamic
+// modules wait until a picture needs them (see NeedsModules).
+bool Started();
+
+// Whether a file may need a reader from the library's dynamic modules before
+// it is read as they would read it: none of the built-in readers knows it,
+// or it is a TIFF, which a module may claim first. The file's first bytes
+// are in head.
+bool NeedsModules(const char* path, const uint8_t* head, size_t size);
+// Loads every dynamic module, once. Nothing else may use the library meanwhile.
+void LoadModules();
+
+// How many parts of pictures have failed to decode while being written out,
+// on any thread; the library only warns of them.
+unsigned TileFailures();
 
 // The library's last error as one line, and cleared.
 std::string LibraryError();

@@ -29,6 +29,16 @@ unsigned char* Allocate(void* context, size_t size) {
   return bytes->data();
 }
 
+// The bytes as above, and whether the picture is still wanted.
+struct Making {
+  std::vector<uint8_t>* bytes;
+  const std::atomic<bool>* stop;
+};
+
+unsigned char* AllocateFor(void* context, size_t size) { return Allocate(static_cast<Making*>(context)->bytes, size); }
+
+int Stopped(void* context) { return static_cast<Making*>(context)->stop->load() ? 1 : 0; }
+
 int FitOf(Fit fit) {
   switch (fit) {
     case Fit::Inside: return PexloFitInside;
@@ -36,6 +46,16 @@ int FitOf(Fit fit) {
     case Fit::None: break;
   }
   return PexloFitNone;
+}
+
+machine::MadePicture MadeOf(int result, machine::MadePicture made, const char* why) {
+  if (result == PexloMadeBmp) {
+    made.kind = machine::MadePicture::Kind::Made;
+  } else if (result != PexloAsStored) {
+    made.kind = machine::MadePicture::Kind::Refused;
+    made.reason = why;
+  }
+  return made;
 }
 
 }  // namespace
@@ -46,17 +66,22 @@ machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
     machine::MadePicture made;
     char why[256] = "";
     int result = make(hostPath.c_str(), mode, Allocate, &made.bytes, why, sizeof why);
-    if (result == PexloMadeBmp) {
-      made.kind = machine::MadePicture::Kind::Made;
-    } else if (result != PexloAsStored) {
-      made.kind = machine::MadePicture::Kind::Refused;
-      made.reason = why;
-    }
-    return made;
+    return MadeOf(result, std::move(made), why);
   };
 }
 
-std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why) {
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
+  int mode = FitOf(fit);
+  return [make, mode](const std::filesystem::path& hostPath, const std::atomic<bool>& stop) {
+    machine::MadePicture made;
+    Making making{&made.bytes, &stop};
+    char why[256] = "";
+    int result = make(hostPath.c_str(), mode, AllocateFor, Stopped, &making, why, sizeof why);
+    return MadeOf(result, std::move(made), why);
+  };
+}
+
+std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
   // Kept loaded to the end of the process, as the imaging library expects.
   void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) {
@@ -64,12 +89,14 @@ std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why)
     why = error ? error : "cannot load the decoder";
     return std::nullopt;
   }
-  auto make = reinterpret_cast<PexloMakeFunction>(dlsym(module, "PexloMakePicture"));
-  if (!make) {
+  auto make = reinterpret_cast<PexloMakeUntilFunction>(dlsym(module, "PexloMakePictureUntil"));
+  auto start = reinterpret_cast<PexloStartFunction>(dlsym(module, "PexloStart"));
+  if (!make || !start) {
     why = "the decoder module has no entry";
     return std::nullopt;
   }
-  return PictureMakerOf(make, fit);
+  // A library that cannot start refuses each picture with its reason.
+  return Decoder{StoppableMakerOf(make, fit), [start] { start(); }};
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "decoder/decoder_api.h"
+#include "host/decode_ahead.h"
 #include "host/host_options.h"
 #include "machine/made_pictures.h"
 
@@ -14,8 +15,15 @@ namespace host {
 // The maker over the module's entry.
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
-// Null, with the reason, when the module cannot be loaded. The maker says
-// why it refuses a picture in the result's reason.
-std::optional<machine::PictureMaker> LoadPictureMaker(Fit fit, std::string& why);
+// The maker over the module's entry that gives up once told to stop.
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit);
+
+struct Decoder {
+  StoppableMaker make;         // says why it refuses a picture in the result's reason
+  std::function<void()> start;  // starts the imaging library on the calling thread
+};
+
+// Null, with the reason, when the module cannot be loaded.
+std::optional<Decoder> LoadDecoder(Fit fit, std::string& why);
 
 }  // namespace host

@@ -15,6 +15,7 @@
 #include "driver/program_state.h"
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
+#include "host/decode_ahead.h"
 #include "host/decoder_loader.h"
 #include "host/host_options.h"
 #include "host/host_outputs.h"
@@ -175,12 +176,14 @@ int Run(const HostOptions& options) {
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
   MadeNote made;
+  std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
   if (options.decode || options.fit != Fit::None) {
     std::string why;
-    std::optional<machine::PictureMaker> maker = LoadPictureMaker(options.fit, why);
-    if (!maker) throw UsageError("pexlo: cannot load the decoder: " + why);
-    config.pictureMaker = [maker = std::move(*maker), &made](const std::filesystem::path& hostPath) {
-      machine::MadePicture picture = maker(hostPath);
+    std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
+    if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
+    ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
+    config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
+      machine::MadePicture picture = ahead->take(hostPath);
       made = {true, picture.kind, picture.reason};
       return picture;
     };
@@ -217,7 +220,9 @@ int Run(const HostOptions& options) {
   Outcomes outcomes(handheld, messages, {HasProgramOption(args, 's'), options.quiet, options.verbose, utf8,
                                                      handheld.config().pictureMaker ? &made : nullptr});
   handheld.setFileEvents(&outcomes);
+  if (ahead) ahead->foresee(ForeseenPictures(handheld, pictures));
   RunPictures(handheld, args, pictures, options, outcomes);
+  if (ahead) ahead->stop();  // what the program did not open costs nothing further
   handheld.setFileEvents(nullptr);
   if (frontend && HasProgramOption(args, 'r')) frontend->linger();  // -r: the last picture stands
   handheld.setWatcher(nullptr);
