@@ -76,10 +76,14 @@ if [ -z "$deb" ]; then
   fail "no package was built"
 else
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2 libchafa libpng; do
+  dpkg -x "$deb" "$work/unpacked"
+  # The module needs SDL and chafa; the program needs libpng only when it
+  # is not linked in, and then the package must say so.
+  needed=(libsdl2 libchafa)
+  readelf -d "$work/unpacked/usr/bin/pexlo" | grep -q 'NEEDED.*libpng' && needed+=(libpng)
+  for library in "${needed[@]}"; do
     check grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
   done
-  dpkg -x "$deb" "$work/unpacked"
   check runs_installed "$work/unpacked/usr"
 fi
 
