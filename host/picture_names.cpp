@@ -40,7 +40,8 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
   }
   below = below.lexically_normal();
   fs::path host = driveC_ / below;
-  if (!fs::exists(host, ec) || fs::is_directory(host, ec)) return std::nullopt;
+  fs::file_status status = fs::status(host, ec);
+  if (!fs::exists(status) || fs::is_directory(status)) return std::nullopt;
   std::string dos;
   fs::path folder = driveC_;
   bool aliased = false;
