@@ -58,7 +58,9 @@ struct PexloFrontendLink {
 typedef int (*PexloOpenFrontendFunction)(const struct PexloFrontendChoice* choice,
                                          const struct PexloMachineLink* machine,
                                          struct PexloFrontendLink* frontend, char* why, size_t why_size);
-#define PEXLO_OPEN_FRONTEND "PexloOpenFrontend"
+/* The entry's name carries its version, so that a module built for another
+   entry is found wanting rather than called wrongly. */
+#define PEXLO_OPEN_FRONTEND "PexloOpenFrontend1"
 
 #ifdef __cplusplus
 }

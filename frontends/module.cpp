@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "frontends/module_frontend.h"
 
@@ -50,7 +51,7 @@ void Tell(const std::string& text, char* why, size_t size) {
 
 }  // namespace frontends
 
-extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend(const PexloFrontendChoice* choice,
+extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend1(const PexloFrontendChoice* choice,
                                                                        const PexloMachineLink* machine,
                                                                        PexloFrontendLink* frontend, char* why,
                                                                        size_t whySize) {
@@ -72,3 +73,6 @@ extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend(const Pe
   }
   return 0;
 }
+
+static_assert(std::is_same_v<decltype(&PexloOpenFrontend1), PexloOpenFrontendFunction>,
+              "the entry is defined as the host calls it");

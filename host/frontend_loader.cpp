@@ -64,20 +64,20 @@ PexloMachineLink LinkOf(machine::Machine& handheld) {
 
 // A front-end of the module, through the operations it handed back; closed
 // with it.
-class ModuleFrontend final : public frontends::Frontend {
+class LoadedFrontend final : public frontends::Frontend {
  public:
-  ModuleFrontend(machine::Machine& handheld, const PexloOpenFrontendFunction open, const PexloFrontendChoice& choice,
+  LoadedFrontend(machine::Machine& handheld, PexloOpenFrontendFunction open, const PexloFrontendChoice& choice,
                  std::string& why)
       : machine_(LinkOf(handheld)) {
     std::array<char, 512> reason{};
     opened_ = open(&choice, &machine_, &link_, reason.data(), reason.size()) == 1;
     why = reason.data();
   }
-  ~ModuleFrontend() override {
+  ~LoadedFrontend() override {
     if (opened_) link_.close(link_.frontend);
   }
-  ModuleFrontend(const ModuleFrontend&) = delete;
-  ModuleFrontend& operator=(const ModuleFrontend&) = delete;
+  LoadedFrontend(const LoadedFrontend&) = delete;
+  LoadedFrontend& operator=(const LoadedFrontend&) = delete;
 
   bool opened() const { return opened_; }
   void onActivity() override { link_.on_activity(link_.frontend); }
@@ -113,7 +113,7 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
     return nullptr;
   }
   PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
-  auto frontend = std::make_unique<ModuleFrontend>(handheld, open, asked, why);
+  auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
   if (!frontend->opened()) return nullptr;
   return frontend;
 }
