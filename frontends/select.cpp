@@ -2,28 +2,28 @@
 
 #include <cstdlib>
 
-#include "frontends/frontend.h"
+#include "frontends/module_frontend.h"
 #include "frontends/terminal.h"
 #include "frontends/window.h"
 
 namespace frontends {
 
-std::unique_ptr<Frontend> OpenFrontend(Display choice, machine::Machine& handheld, const FrontendSettings& settings,
-                                       std::string& why) {
+std::unique_ptr<ModuleFrontend> OpenFrontend(Display choice, const MachineLink& handheld, int scale,
+                                             TerminalMode terminal, std::string& why) {
   switch (choice) {
     case Display::None:
       return nullptr;
     case Display::Window:
-      return Window::Open(handheld, settings.scale, why);
+      return Window::Open(handheld, scale, why);
     case Display::Terminal:
-      return Terminal::Open(handheld, settings.terminal, why);
+      return Terminal::Open(handheld, terminal, why);
     case Display::Auto:
       break;
   }
   std::string ignored;
-  if (auto window = Window::Open(handheld, settings.scale, ignored)) return window;
+  if (auto window = Window::Open(handheld, scale, ignored)) return window;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    return Terminal::Open(handheld, settings.terminal, ignored);
+    return Terminal::Open(handheld, terminal, ignored);
   }
   return nullptr;
 }

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string>
 
 #include "frontends/frontend.h"
@@ -33,17 +32,6 @@ std::string StatusText(machine::Machine& handheld, bool utf8) {
   add(std::string(handheld.controller().onExternalPower() ? "external power" : "battery") +
       (handheld.controller().speedCode() <= 2 ? ", fast" : ", slow"));
   return text;
-}
-
-bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale = value;
-    return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
-           locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
-  }
-  return false;
 }
 
 }  // namespace frontends

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frontends/terminal_caps.h"
@@ -107,6 +109,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// Whether the environment's locale is a UTF-8 one.
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string locale = value;
+    return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
+           locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
+  }
+  return false;
+}
+
 // A terminal description that has every sequence, for a mode forced on a
 // terminal whose description lacks it.
 std::unique_ptr<ChafaTermInfo, ChafaUnref> RichInfo() {
@@ -118,7 +132,7 @@ std::unique_ptr<ChafaTermInfo, ChafaUnref> RichInfo() {
 
 class ChafaTerminal final : public Terminal {
  public:
-  ChafaTerminal(machine::Machine& handheld, TerminalMode forced)
+  ChafaTerminal(const MachineLink& handheld, TerminalMode forced)
       : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)),
         utf8_(LocaleIsUtf8()) {
     enterRawMode();
@@ -135,13 +149,13 @@ class ChafaTerminal final : public Terminal {
 
   void onActivity() override {
     if (!pacer_.due()) return;
-    readKeys(&handheld_.keyboard(), 0);
+    readKeys(0);
     present();
   }
 
-  void waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) override {
+  void waitForKeys(std::chrono::milliseconds limit) override {
     present();
-    readKeys(&keyboard, static_cast<int>(limit.count()));
+    readKeys(static_cast<int>(limit.count()));
   }
 
   bool closed() const override { return closed_; }
@@ -151,9 +165,9 @@ class ChafaTerminal final : public Terminal {
     struct winsize size {};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
     unsigned short cols = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
-    const machine::ScreenBytes& screen = handheld_.screen();
+    const uint8_t* screen = handheld_.screen();
     bool resized = cols != cols_ || rows != rows_ || size.ws_xpixel != xpixels_ || size.ws_ypixel != ypixels_;
-    bool sameScreen = !shown_.empty() && std::equal(shown_.begin(), shown_.end(), screen.begin());
+    bool sameScreen = !shown_.empty() && std::equal(shown_.begin(), shown_.end(), screen);
     if (resized) {
       lines_.clear();  // draw everything
       WriteAll("\x1b[2J", 4);
@@ -163,7 +177,7 @@ class ChafaTerminal final : public Terminal {
     xpixels_ = size.ws_xpixel;
     ypixels_ = size.ws_ypixel;
     if (!sameScreen || resized) {
-      shown_.assign(screen.begin(), screen.begin() + Shown::Bytes);
+      shown_.assign(screen, screen + Shown::Bytes);
       draw();
     }
     drawStatus(resized);
@@ -209,7 +223,7 @@ class ChafaTerminal final : public Terminal {
       if (n <= 0) break;
       answers.append(buffer, static_cast<size_t>(n));
     }
-    type(&handheld_.keyboard(), parser_.feed(answers));  // the answers themselves are no keys
+    type(parser_.feed(answers));  // the answers themselves are no keys
   }
 
   // The picture's scale in this window, 0 when it must be drawn in characters.
@@ -282,7 +296,7 @@ class ChafaTerminal final : public Terminal {
 
   // The last line: what is shown, the power source and the speed, when they change.
   void drawStatus(bool always) {
-    std::string status = StatusText(handheld_, utf8_);
+    std::string status = handheld_.status(utf8_);
     if (status == status_ && !always) return;
     status_ = status;
     std::string out = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + fit(status, cols_);
@@ -301,10 +315,10 @@ class ChafaTerminal final : public Terminal {
 
   // Keys from the terminal into the keyboard buffer; an Esc alone is told
   // from the start of a sequence by a short pause.
-  void readKeys(machine::Keyboard* keyboard, int waitMs) {
+  void readKeys(int waitMs) {
     struct pollfd in {STDIN_FILENO, POLLIN, 0};
     if (poll(&in, 1, waitMs) <= 0) {
-      if (parser_.pending()) type(keyboard, parser_.timeout());
+      if (parser_.pending()) type(parser_.timeout());
       return;
     }
     char buffer[64];
@@ -313,15 +327,15 @@ class ChafaTerminal final : public Terminal {
       closed_ = true;  // the terminal has gone: every wait gets Esc
       return;
     }
-    if (n > 0) type(keyboard, parser_.feed(std::string(buffer, static_cast<size_t>(n))));
-    if (parser_.pending() && poll(&in, 1, 30) <= 0) type(keyboard, parser_.timeout());
+    if (n > 0) type(parser_.feed(std::string(buffer, static_cast<size_t>(n))));
+    if (parser_.pending() && poll(&in, 1, 30) <= 0) type(parser_.timeout());
   }
 
-  static void type(machine::Keyboard* keyboard, const std::vector<uint16_t>& keys) {
-    for (uint16_t key : keys) keyboard->type(key);
+  void type(const std::vector<uint16_t>& keys) const {
+    for (uint16_t key : keys) handheld_.type(key);
   }
 
-  machine::Machine& handheld_;
+  MachineLink handheld_;
   std::unique_ptr<ChafaTermInfo, ChafaUnref> info_;
   bool utf8_;
   TerminalMode mode_ = TerminalMode::Symbols;
@@ -337,7 +351,7 @@ class ChafaTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(machine::Machine& handheld, TerminalMode mode, std::string& why) {
+std::unique_ptr<Terminal> Terminal::Open(const MachineLink& handheld, TerminalMode mode, std::string& why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     why = "standard input and output are not a terminal";
     return nullptr;

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "frontends/frontend.h"
+#include "frontends/module_frontend.h"
 
 namespace frontends {
 
-class Terminal : public Frontend {
+class Terminal : public ModuleFrontend {
  public:
   // Null, with the reason, when standard input and output are no terminal.
-  static std::unique_ptr<Terminal> Open(machine::Machine& handheld, TerminalMode mode, std::string& why);
+  static std::unique_ptr<Terminal> Open(const MachineLink& handheld, TerminalMode mode, std::string& why);
 };
 
 }  // namespace frontends

@@ -6,13 +6,13 @@
 #include <array>
 #include <vector>
 
-#include "frontends/frontend.h"
 
 namespace frontends {
 
 namespace {
 
 using Shown = machine::ShownScreen;
+using machine::GreyOfValue;
 
 // One sixel colour's run of `count` equal columns.
 void AppendRun(std::string& out, char sixel, int count) {

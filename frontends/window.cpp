@@ -91,7 +91,7 @@ class Exchange {
 };
 
 // What is shown, then the program's name, as desktops title their windows.
-std::string Title(machine::Machine& handheld) { return StatusText(handheld, true) + " \u2014 pexlo"; }
+std::string Title(const MachineLink& handheld) { return handheld.status(true) + " \u2014 pexlo"; }
 
 // Standard error sent to /dev/null while it lives. Used only while the
 // program's thread waits for the window to open, so nothing else is lost.
@@ -229,7 +229,7 @@ class WindowThread {
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(machine::Machine& handheld, std::unique_ptr<Exchange> exchange, std::unique_ptr<WindowThread> thread)
+  SdlWindow(const MachineLink& handheld, std::unique_ptr<Exchange> exchange, std::unique_ptr<WindowThread> thread)
       : handheld_(handheld), exchange_(std::move(exchange)), thread_(std::move(thread)) {}
 
   // While the program draws: at most once a frame, a copy of the screen for
@@ -237,17 +237,17 @@ class SdlWindow final : public Window {
   void onActivity() override {
     if (!pacer_.due()) return;
     present();
-    for (uint16_t key : exchange_->waitForKeys(std::chrono::milliseconds(0))) type(handheld_.keyboard(), key);
+    for (uint16_t key : exchange_->waitForKeys(std::chrono::milliseconds(0))) type(key);
   }
 
-  void waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) override {
+  void waitForKeys(std::chrono::milliseconds limit) override {
     present();
-    for (uint16_t key : exchange_->waitForKeys(limit)) type(keyboard, key);
+    for (uint16_t key : exchange_->waitForKeys(limit)) type(key);
   }
 
   bool closed() const override { return exchange_->closed(); }
 
-  void present() override { exchange_->publish(handheld_.screen().data(), Title(handheld_)); }
+  void present() override { exchange_->publish(handheld_.screen(), Title(handheld_)); }
 
   void linger() override {
     present();
@@ -255,11 +255,11 @@ class SdlWindow final : public Window {
   }
 
  private:
-  static void type(machine::Keyboard& keyboard, uint16_t key) {
-    if (key) keyboard.type(key);
+  void type(uint16_t key) const {
+    if (key) handheld_.type(key);
   }
 
-  machine::Machine& handheld_;
+  MachineLink handheld_;
   std::unique_ptr<Exchange> exchange_;
   std::unique_ptr<WindowThread> thread_;  // declared after the exchange it uses, so it ends first
   FramePacer pacer_;
@@ -267,7 +267,7 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(machine::Machine& handheld, int scale, std::string& why) {
+std::unique_ptr<Window> Window::Open(const MachineLink& handheld, int scale, std::string& why) {
   // SDL is started only on a server that answers, and only with its driver,
   // so that it neither waits on a dead one nor tries others noisily. A driver
   // the person chose themselves is left to SDL.

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "frontends/frontend.h"
+#include "frontends/module_frontend.h"
 
 namespace frontends {
 
-class Window : public Frontend {
+class Window : public ModuleFrontend {
  public:
   // Null, with the reason, when no window can be opened.
-  static std::unique_ptr<Window> Open(machine::Machine& handheld, int scale, std::string& why);
+  static std::unique_ptr<Window> Open(const MachineLink& handheld, int scale, std::string& why);
 };
 
 }  // namespace frontends

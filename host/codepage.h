@@ -29,4 +29,9 @@ class ConsoleOutput {
 // Code page 932 text as UTF-8, a character that has no counterpart as "?".
 std::string Cp932ToUtf8Lossy(std::string_view text);
 
+// UTF-8 text in code page 932, as machine::Utf8ToCp932 makes it. ASCII,
+// which both spell alike, passes without the converter, which is loaded only
+// for the first text that needs it.
+std::optional<std::string> ToCp932(std::string_view text);
+
 }  // namespace host

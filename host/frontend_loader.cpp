@@ -3,10 +3,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+
+#include "frontends/frontend_entry.h"
 
 #ifndef PEXLO_MODULE_DIR
 #define PEXLO_MODULE_DIR "../lib/pexlo"
@@ -16,7 +20,6 @@ namespace host {
 
 namespace {
 
-using OpenFunction = frontends::Frontend* (*)(frontends::Display, machine::Machine*, const frontends::FrontendSettings*, std::string*);
 constexpr char ModuleName[] = "pexlo_frontends.so";
 
 // The module lies beside the program (in its build folder) or in the
@@ -41,6 +44,57 @@ bool MayShow() {
          (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }
 
+// The machine as the module reaches it: the link's calls, on the handheld.
+machine::Machine& Handheld(void* machine) { return *static_cast<machine::Machine*>(machine); }
+
+size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
+  std::string status = frontends::StatusText(Handheld(machine), utf8 != 0);
+  if (size) {
+    size_t n = std::min(status.size(), size - 1);
+    status.copy(text, n);
+    text[n] = '\0';
+  }
+  return status.size();
+}
+
+PexloMachineLink LinkOf(machine::Machine& handheld) {
+  return {&handheld, [](void* m) -> const uint8_t* { return Handheld(m).screen().data(); },
+          [](void* m, uint16_t key) { return static_cast<int>(Handheld(m).keyboard().type(key)); }, StatusTextOf};
+}
+
+// A front-end of the module, through the operations it handed back; closed
+// with it.
+class LoadedFrontend final : public frontends::Frontend {
+ public:
+  LoadedFrontend(machine::Machine& handheld, PexloOpenFrontendFunction open, const PexloFrontendChoice& choice,
+                 std::string& why)
+      : machine_(LinkOf(handheld)) {
+    std::array<char, 512> reason{};
+    opened_ = open(&choice, &machine_, &link_, reason.data(), reason.size()) == 1;
+    why = reason.data();
+  }
+  ~LoadedFrontend() override {
+    if (opened_) link_.close(link_.frontend);
+  }
+  LoadedFrontend(const LoadedFrontend&) = delete;
+  LoadedFrontend& operator=(const LoadedFrontend&) = delete;
+
+  bool opened() const { return opened_; }
+  void onActivity() override { link_.on_activity(link_.frontend); }
+  void waitForKeys(machine::Keyboard&, std::chrono::milliseconds limit) override {
+    link_.wait_for_keys(link_.frontend, static_cast<int>(limit.count()));
+  }
+  bool closed() const override { return link_.closed(link_.frontend) != 0; }
+  void present() override { link_.present(link_.frontend); }
+  void linger() override { link_.linger(link_.frontend); }
+  bool ownsTerminal() const override { return link_.owns_terminal(link_.frontend) != 0; }
+
+ private:
+  PexloMachineLink machine_;  // lent to the module for the front-end's life
+  PexloFrontendLink link_{};
+  bool opened_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
@@ -50,7 +104,7 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
   // Kept loaded to the end of the process: the front-end's code lives there.
   std::filesystem::path path = ModulePath();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  auto open = module ? reinterpret_cast<OpenFunction>(dlsym(module, "PexloOpenFrontend")) : nullptr;
+  auto open = module ? reinterpret_cast<PexloOpenFrontendFunction>(dlsym(module, PEXLO_OPEN_FRONTEND)) : nullptr;
   if (!open) {
     const char* error = dlerror();
     why = error ? error : path.string() + ": the front-end module has no entry";
@@ -58,7 +112,10 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
     if (choice == frontends::Display::Auto) std::cerr << "pexlo: " << why << "; the run is not shown\n";
     return nullptr;
   }
-  return std::unique_ptr<frontends::Frontend>(open(choice, &handheld, &settings, &why));
+  PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
+  auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
+  if (!frontend->opened()) return nullptr;
+  return frontend;
 }
 
 }  // namespace host

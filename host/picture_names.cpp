@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "machine/codepage.h"
+#include "host/codepage.h"
 #include "machine/dos_names.h"
 
 namespace host {
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 std::optional<std::string> PictureNames::programName(const std::string& argument) {
   if (std::optional<std::string> alias = aliasPath(argument)) return alias;
   if (!utf8_) return argument;
-  return machine::Utf8ToCp932(argument);
+  return ToCp932(argument);
 }
 
 std::optional<std::string> PictureNames::dosName(const fs::path& folder, const std::string& hostName) {
@@ -40,14 +40,15 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
   }
   below = below.lexically_normal();
   fs::path host = driveC_ / below;
-  if (!fs::exists(host, ec) || fs::is_directory(host, ec)) return std::nullopt;
+  fs::file_status status = fs::status(host, ec);
+  if (!fs::exists(status) || fs::is_directory(status)) return std::nullopt;
   std::string dos;
   fs::path folder = driveC_;
   bool aliased = false;
   for (const fs::path& part : below) {
     std::string name = part.string();
     if (name == "." || name == ".." || name.empty()) return std::nullopt;
-    std::optional<std::string> spelled = utf8_ ? machine::Utf8ToCp932(name) : name;
+    std::optional<std::string> spelled = utf8_ ? ToCp932(name) : name;
     if (!spelled || !machine::IsValidShortName(*spelled)) {
       spelled = dosName(folder, name);
       if (!spelled) return std::nullopt;

@@ -44,7 +44,7 @@ std::function<bool()> PowerSource(PowerChoice choice) {
     case PowerChoice::External: return [] { return true; };
     case PowerChoice::Host: break;
   }
-  return HostOnExternalPower;
+  return HostPowerSource();
 }
 
 // Argument 0 and the program's options in code page 932.
@@ -52,7 +52,7 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
   std::vector<std::string> args = options.programArgs;
   if (!utf8) return args;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::optional<std::string> converted = machine::Utf8ToCp932(args[i]);
+    std::optional<std::string> converted = ToCp932(args[i]);
     if (converted) {
       args[i] = *converted;
     } else if (i == 0) {
@@ -205,8 +205,11 @@ int Run(const HostOptions& options) {
   std::vector<std::string> pictures = PictureArguments(options, handheld.files(), utf8);
   handheld.keyboard().setScript(options.keys);
   std::string why;
+  // The usage text alone shows nothing: an automatic choice loads no front-end for it.
+  bool usageOnly = pictures.empty() && args.size() < 2;
+  Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
   std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(options.display, handheld, {options.scale, options.terminal}, why);
+      LoadFrontend(shown, handheld, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs

@@ -51,7 +51,7 @@ DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
       names_(FolderNames::Spelling{
           [this](const std::string& hostName) { return dosSpelling(hostName); },
           [this](const std::string& hostName) {
-            return config_.utf8HostNames ? Utf8ToCp932Lossy(hostName) : hostName;
+            return config_.utf8HostNames && !IsAscii(hostName) ? Utf8ToCp932Lossy(hostName) : hostName;
           }}) {}
 
 // ASCII is the same in both code pages; only other names are converted.

@@ -63,6 +63,13 @@ runs_installed() {
 # Into a prefix, then the prefix moved.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$work/install.log")"
 check runs_installed "$work/prefix"
+# The program and its front-end module share nothing but the module's plain
+# entry: the program exports no function, the module only that entry.
+exports=$(nm -D --defined-only "$work/prefix/bin/pexlo" | awk '$2 == "T" {print $3}')
+check [ -z "$exports" ] || fail "the program exports functions: $exports"
+module=$(ls "$work"/prefix/lib*/pexlo/pexlo_frontends.so "$work"/prefix/lib/*/pexlo/pexlo_frontends.so 2>/dev/null | head -n 1)
+exports=$(nm -D --defined-only "$module" | awk '$2 == "T" {print $3}')
+check [ "$exports" = PexloOpenFrontend1 ] || fail "the module exports more than its entry: $exports"
 mv "$work/prefix" "$work/moved"
 check runs_installed "$work/moved"
 man_err=$(MANWIDTH=80 man -l "$work/moved/share/man/man1/pexlo.1" 2>&1 >/dev/null)
@@ -76,10 +83,14 @@ if [ -z "$deb" ]; then
   fail "no package was built"
 else
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2 libchafa libpng; do
+  dpkg -x "$deb" "$work/unpacked"
+  # The module needs SDL and chafa; the program needs libpng only when it
+  # is not linked in, and then the package must say so.
+  needed=(libsdl2 libchafa)
+  readelf -d "$work/unpacked/usr/bin/pexlo" | grep -q 'NEEDED.*libpng' && needed+=(libpng)
+  for library in "${needed[@]}"; do
     check grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
   done
-  dpkg -x "$deb" "$work/unpacked"
   check runs_installed "$work/unpacked/usr"
 fi
 
