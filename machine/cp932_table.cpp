@@ -35,19 +35,6 @@ const std::array<uint16_t, 0x10000>& Codes() {
   return codes;
 }
 
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The character of the well-formed UTF-8 sequence at text[i], advancing i;
 // nullopt for a malformed one (overlong, a surrogate, beyond U+10FFFF, cut).
 std::optional<char32_t> TakeUtf8(std::string_view text, size_t& i) {

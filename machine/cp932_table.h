@@ -40,6 +40,25 @@ extern const char32_t kDroppedLast;
 uint16_t CharacterOf(uint16_t code);
 uint16_t CodeOfCharacter(char32_t character);
 
+// Appends the UTF-8 form of a character (below U+110000, not a surrogate).
+inline void PutUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 // Whole-text conversions; nullopt when a character has no counterpart or the
 // text is not well formed.
 std::optional<std::string> ToUtf8(std::string_view text);
