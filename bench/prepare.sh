@@ -12,6 +12,9 @@ prepare() {
     $sudo apt-get update -qq && $sudo apt-get install -y -qq "${need[@]}" >/dev/null
   fi
   bash "$here/tools/install_deps.sh"
-  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  # A build folder already set up keeps its settings (its tests among them).
+  local fresh=()
+  [ -f "$here/build/CMakeCache.txt" ] || fresh=(-DBUILD_TESTING=OFF)
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fresh[@]}" >/dev/null
   cmake --build "$here/build" --target "$@" >/dev/null
 }
