@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace host {
 
@@ -77,10 +79,12 @@ DecodeAhead::~DecodeAhead() { stop(); }
 void DecodeAhead::foresee(const std::vector<std::filesystem::path>& hostPaths) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
+  // By name, so that a folder of thousands of pictures is foreseen in one pass.
+  std::unordered_set<std::string> known;
+  for (const Entry& entry : entries_)
+    if (!entry.passedOver) known.insert(entry.path.native());
   for (const std::filesystem::path& path : hostPaths) {
-    bool known = std::any_of(entries_.begin(), entries_.end(),
-                             [&](const Entry& entry) { return !entry.passedOver && entry.path == path; });
-    if (known) continue;
+    if (!known.insert(path.native()).second) continue;
     entries_.emplace_back();
     entries_.back().path = path;
   }
