@@ -31,16 +31,18 @@ size_t NameStart(const std::string& pattern) {
   return start;
 }
 
-std::string AsciiUpper(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+unsigned char AsciiUpper(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
+// By the names in ASCII upper case, byte by byte, then as they stand; no
+// copies, as a folder's names are sorted at every search.
 bool HandOutOrder(const std::string& a, const std::string& b) {
-  std::string ka = AsciiUpper(a), kb = AsciiUpper(b);
-  if (ka != kb) return ka < kb;
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]);
+  if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
 }
 
@@ -76,6 +78,7 @@ std::vector<std::string> DirSearch::matches(const std::string& pattern, std::fil
 }
 
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
+  FolderNames::Pass pass = files_.pass();
   uint16_t error = 0;
   std::filesystem::path folder;
   std::vector<std::string> found = matches(pattern, folder, error);

@@ -216,13 +216,26 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   return std::nullopt;
 }
 
+namespace {
+
+// An empty file read from memory: a marker says what it says by existing,
+// so opening one costs no host file.
+FILE* EmptyFile() {
+  cookie_io_functions_t io{};
+  io.read = [](void*, char*, size_t) -> ssize_t { return 0; };
+  io.seek = [](void*, off64_t* offset, int) { return *offset == 0 ? 0 : -1; };
+  return fopencookie(nullptr, "r", io);
+}
+
+}  // namespace
+
 // The marker files exist as the machine's kind says, whatever drive C: holds.
 FILE* DosFiles::openMarker(const std::vector<std::string>& parts, const std::string& mode) const {
   bool inSystem = parts.size() == 2;
   bool exists = inSystem ? config_.kind == MachineKind::MobileGear
                          : config_.kind == MachineKind::MobileGearRom;
   if (!exists || IsWriteMode(mode)) return nullptr;
-  return std::fopen("/dev/null", "r");
+  return EmptyFile();
 }
 
 namespace {

@@ -65,6 +65,9 @@ class DosFiles {
                                         const std::function<bool(std::string_view)>& accept) const;
   // The host path of a bare DOS name in a host folder.
   std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
+  // One look at each folder for the lookups made while it lasts (a search
+  // and the first name it hands out, say).
+  FolderNames::Pass pass() const { return FolderNames::Pass(names_); }
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
   // missing, when given, tells whether the host path was just seen not to exist.
