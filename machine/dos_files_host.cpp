@@ -49,13 +49,22 @@ struct FdCloser {
   }
 };
 
+// A buffer left as it comes: every byte compared is read into it first.
+std::unique_ptr<char[]> UnclearedBuffer(size_t n) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return std::make_unique_for_overwrite<char[]>(n);
+#else
+  return std::make_unique<char[]>(n);  // cleared where the library has no other way
+#endif
+}
+
 // Whether two ordinary files of the given size hold the same bytes.
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b, off_t size) {
   FdCloser fa{::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   FdCloser fb{::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (fa.fd < 0 || fb.fd < 0) return false;
   constexpr size_t Chunk = 65536;
-  auto bufA = std::make_unique<char[]>(Chunk), bufB = std::make_unique<char[]>(Chunk);
+  auto bufA = UnclearedBuffer(Chunk), bufB = UnclearedBuffer(Chunk);
   for (off_t left = size; left > 0;) {
     size_t n = left < static_cast<off_t>(Chunk) ? static_cast<size_t>(left) : Chunk;
     if (ReadFully(fa.fd, bufA.get(), n) != static_cast<ssize_t>(n) ||
