@@ -68,6 +68,15 @@ TEST_F(DosFilesTest, MarkerFilesFollowTheMachineKind) {
     EXPECT_EQ(opens("c:\\system\\unikbrom.rev", "r"), row.system);
     EXPECT_EQ(opens("c:\\unikbrom.rev", "r"), row.root);
   }
+  // A marker that exists reads as empty and closes cleanly, whatever the drive's file holds.
+  drive.write("system/unikbrom.rev", {1, 2, 3});
+  handheld(MachineKind::MobileGear);
+  FILE* marker = machine_->files().open("c:\\system\\unikbrom.rev", "rb");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(std::fgetc(marker), EOF);
+  EXPECT_EQ(std::fseek(marker, 0, SEEK_SET), 0);
+  EXPECT_EQ(std::fclose(marker), 0);
+  EXPECT_FALSE(opens("c:\\system\\unikbrom.rev", "wb"));
 }
 
 TEST_F(DosFilesTest, SearchHandsOutOrdinaryFilesInOrder) {
