@@ -69,9 +69,9 @@ std::vector<std::string> DirSearch::matches(const std::string& pattern, std::fil
     return {};
   }
   folder = *found;
-  std::string name = pattern.substr(start);
+  DosPattern wanted(std::string_view(pattern).substr(start));
   std::vector<std::string> names =
-      files_.regularNames(folder, [&](std::string_view dosName) { return MatchDosPattern(name, dosName); });
+      files_.regularNames(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
   std::sort(names.begin(), names.end(), HandOutOrder);
   error = names.empty() ? NoMoreFiles : 0;
   return names;

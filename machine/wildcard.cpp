@@ -35,15 +35,21 @@ std::string FixedForm(std::string_view name) {
 
 }  // namespace
 
-bool MatchDosPattern(std::string_view pattern, std::string_view name) {
+// A pattern with two dots matches no name.
+DosPattern::DosPattern(std::string_view pattern) {
   size_t dot = pattern.find('.');
-  if (dot != std::string_view::npos && pattern.find('.', dot + 1) != std::string_view::npos)
-    return false;
-  std::string p = FixedForm(pattern);
+  if (dot == std::string_view::npos || pattern.find('.', dot + 1) == std::string_view::npos)
+    fixed_ = FixedForm(pattern);
+}
+
+bool DosPattern::matches(std::string_view name) const {
+  if (fixed_.empty()) return false;
   std::string n = FixedForm(name);
-  for (size_t i = 0; i < p.size(); ++i)
-    if (p[i] != '?' && p[i] != n[i]) return false;
+  for (size_t i = 0; i < fixed_.size(); ++i)
+    if (fixed_[i] != '?' && fixed_[i] != n[i]) return false;
   return true;
 }
+
+bool MatchDosPattern(std::string_view pattern, std::string_view name) { return DosPattern(pattern).matches(name); }
 
 }  // namespace machine

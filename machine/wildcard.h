@@ -3,9 +3,21 @@
 // nothing at the end of a field; letters match without regard to case.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace machine {
+
+// A pattern in the fixed 11-byte form DOS compares, made once for a search
+// that tries it on every name of a folder.
+class DosPattern {
+ public:
+  explicit DosPattern(std::string_view pattern);
+  bool matches(std::string_view name) const;
+
+ private:
+  std::string fixed_;  // empty for a pattern that matches nothing
+};
 
 bool MatchDosPattern(std::string_view pattern, std::string_view name);
 
