@@ -9,13 +9,13 @@
 // range of characters it leaves out.
 #include <cstdint>
 #include <cstdio>
-#include <iconv.h>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "machine/codepage.h"
 #include "machine/cp932_table.h"
 
 namespace {
@@ -23,32 +23,6 @@ namespace {
 using machine::cp932::kFirstTrail;
 using machine::cp932::kLastTrail;
 using machine::cp932::kNone;
-
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::optional<std::string> operator()(const std::string& text) const {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char out[16];
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* dst = out;
-    size_t outLeft = sizeof out;
-    if (iconv(cd_, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    if (iconv(cd_, nullptr, nullptr, &dst, &outLeft) == static_cast<size_t>(-1)) return std::nullopt;
-    return std::string(out, dst);
-  }
-
- private:
-  iconv_t cd_;
-};
 
 std::string Utf8(char32_t c) {
   std::string s;
@@ -72,12 +46,12 @@ struct Table {
 };
 
 // The character of every single byte and double-byte code.
-void ReadDecoding(const Converter& decode, Table& table) {
+void ReadDecoding(Table& table) {
   // The characters the table can hold (U+0000 to U+FFFF), by their UTF-8.
   std::map<std::string, char32_t> characters;
   for (char32_t c = 0; c < 0x10000; c = c == 0xD7FF ? 0xE000 : c + 1) characters[Utf8(c)] = c;
   auto character = [&](const std::string& code) -> uint16_t {
-    std::optional<std::string> text = decode(code);
+    std::optional<std::string> text = machine::Cp932ToUtf8(code);
     if (!text) return kNone;
     auto found = characters.find(*text);
     if (found == characters.end()) throw std::runtime_error("a code decodes to what the table cannot hold");
@@ -101,7 +75,7 @@ void ReadDecoding(const Converter& decode, Table& table) {
 
 // The code of every character, where it is not the last code that decodes to
 // it, and the characters encoded as nothing.
-void ReadEncoding(const Converter& encode, Table& table) {
+void ReadEncoding(Table& table) {
   std::map<char32_t, uint16_t> lastCode;
   for (int b = 0; b < 256; ++b)
     if (table.single[b] != kNone) lastCode.insert_or_assign(table.single[b], b);
@@ -109,7 +83,7 @@ void ReadEncoding(const Converter& encode, Table& table) {
     for (size_t t = 0; t < row.size(); ++t)
       if (row[t] != kNone) lastCode.insert_or_assign(row[t], static_cast<uint16_t>(lead << 8 | (kFirstTrail + t)));
   for (char32_t c = 0; c < 0x110000; c = c == 0xD7FF ? 0xE000 : c + 1) {
-    std::optional<std::string> encoded = encode(Utf8(c));
+    std::optional<std::string> encoded = machine::Utf8ToCp932(Utf8(c));
     if (encoded && encoded->empty()) {
       if (table.droppedFirst > table.droppedLast) {
         table.droppedFirst = table.droppedLast = c;
@@ -162,16 +136,15 @@ void Print(const Table& table) {
 }  // namespace
 
 int main() {
-  const Converter decode("UTF-8", "CP932");
-  const Converter encode("CP932", "UTF-8");
-  if (!decode.ok() || !encode.ok()) {
+  // The Linux build's own conversions, by the C library's converter.
+  if (!machine::Cp932ToUtf8("A") || !machine::Utf8ToCp932("A")) {
     std::fprintf(stderr, "make_cp932_table: the C library has no code page 932 converter\n");
     return 1;
   }
   Table table;
   try {
-    ReadDecoding(decode, table);
-    ReadEncoding(encode, table);
+    ReadDecoding(table);
+    ReadEncoding(table);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "make_cp932_table: %s\n", error.what());
     return 1;
