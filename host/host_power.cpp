@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -36,14 +35,12 @@ bool HostOnExternalPower() {
 std::function<bool()> HostPowerSource() {
   using Clock = std::chrono::steady_clock;
   struct Reading {
-    std::mutex lock;  // the window's thread asks too, for its title
     Clock::time_point when;
     bool online = false;
   };
   // Shared by every copy of the source, as the machine's parts copy it.
   auto last = std::make_shared<Reading>();
   return [last] {
-    std::lock_guard hold(last->lock);
     Clock::time_point now = Clock::now();
     if (last->when == Clock::time_point() || now - last->when >= std::chrono::seconds(1)) {
       last->online = HostOnExternalPower();
