@@ -91,7 +91,9 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
 
 // Non-blocking, so that a FIFO or a device put under the name opens at once
 // (or fails) instead of waiting; checked on the open descriptor, so that no
-// later swap of the name can matter; then the ordinary blocking file.
+// later swap of the name can matter. An exclusive create makes a new
+// ordinary file or fails, so it needs no such care. The flag then stays:
+// it changes nothing for an ordinary file, and clearing it costs a call.
 FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened) {
   std::string fdMode = mode;
   int flags = FlagsOf(fdMode);
@@ -99,11 +101,10 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struc
     errno = EINVAL;
     return nullptr;
   }
-  int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+  int fd = ::open(path.c_str(), (flags & O_EXCL) ? flags : flags | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
-  // F_SETFL sets the status flags anew; of the open's flags only O_APPEND is one.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     errno = ENOENT;
     return nullptr;

@@ -1,6 +1,7 @@
 #include "machine/folder_names.h"
 
 #include <dirent.h>
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
@@ -27,7 +31,14 @@ std::string HostBaseOf(const std::string& hostName) {
 }
 
 bool FolderNames::Stamp::operator==(const Stamp& other) const {
-  return device == other.device && inode == other.inode && SameTime(changed, other.changed);
+  return device == other.device && inode == other.inode && SameTime(changed, other.changed) &&
+         SameTime(until, other.until);
+}
+
+bool FolderNames::Stamp::admits(const Stamp& now) const {
+  if (device != now.device || inode != now.inode) return false;
+  if (until.tv_sec == 0 && until.tv_nsec == 0) return SameTime(changed, now.changed);
+  return !Before(now.changed, changed) && !Before(until, now.changed);
 }
 
 std::optional<FolderNames::Stamp> FolderNames::stampOf(const fs::path& folder) {
@@ -73,13 +84,25 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
   return listing;
 }
 
+FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
+  Key key{now.device, now.inode};
+  auto kept = folders_.find(key);
+  if (kept == folders_.end()) return nullptr;
+  Stamp& stamp = kept->second.stamp;
+  if (stamp.admits(now)) {
+    stamp = now;
+    return &kept->second;
+  }
+  if (stamp.until.tv_sec != 0 || stamp.until.tv_nsec != 0) readAfterChanges_.insert(key);
+  folders_.erase(kept);
+  return nullptr;
+}
+
 FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   std::optional<Stamp> stamp = passStamp(folder);
   if (!stamp) return nullptr;
-  Key key{stamp->device, stamp->inode};
-  auto kept = folders_.find(key);
-  if (kept != folders_.end() && kept->second.stamp == *stamp) return &kept->second;
-  if (kept != folders_.end()) folders_.erase(kept);  // the old list goes before the new is read
+  if (Listing* kept = keptFor(*stamp)) return kept;
+  Key key{stamp->device, stamp->inode};  // the old list went before the new is read
   std::optional<Listing> listing = read(folder, *stamp);
   if (!listing) return nullptr;
   if (folders_.size() >= MaxFolders) folders_.clear();
@@ -125,26 +148,29 @@ void FolderNames::forget(const fs::path& folder) {
 }
 
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
-  std::optional<Stamp> stamp = names_.passStamp(folder_);
-  if (!stamp) return;
-  auto kept = names_.folders_.find(Key{stamp->device, stamp->inode});
-  if (kept == names_.folders_.end()) return;
-  if (kept->second.stamp == *stamp)
-    listing_ = &kept->second;
-  else
-    names_.folders_.erase(kept);
+  if (std::optional<Stamp> stamp = names_.passStamp(folder_)) listing_ = names_.keptFor(*stamp);
 }
 
-// The folder's new stamp; a folder that is gone, or is now another, is
-// read afresh when next looked up.
+// The folder's change time is now some time between the stamp the list
+// had and the end of the change, which the clock tells without a look at
+// the folder; a folder whose times the clock does not tell is looked at.
+// The next lookup in this pass looks at the folder again.
 FolderNames::Change::~Change() {
-  if (!listing_ && names_.passDepth_ == 0) return;
-  std::optional<Stamp> stamp = names_.freshStamp(folder_);
+  std::erase_if(names_.passStamps_, [&](const auto& kept) {
+    return kept.first == folder_.native() ||
+           (listing_ && kept.second && kept.second->device == listing_->stamp.device &&
+            kept.second->inode == listing_->stamp.inode);
+  });
   if (!listing_) return;
-  if (stamp && stamp->device == listing_->stamp.device && stamp->inode == listing_->stamp.inode)
-    listing_->stamp = *stamp;
+  Stamp& stamp = listing_->stamp;
+  if (names_.readAfterChanges_.count(Key{stamp.device, stamp.inode}) == 0 &&
+      clock_gettime(CLOCK_REALTIME, &stamp.until) == 0)
+    return;
+  std::optional<Stamp> now = stampOf(folder_);
+  if (now && now->device == stamp.device && now->inode == stamp.inode)
+    stamp = *now;
   else
-    listing_->stamp = {};
+    stamp = {};
 }
 
 void FolderNames::Change::drop() {

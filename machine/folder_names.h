@@ -12,10 +12,13 @@
 // A folder's change time moves with every name added, renamed or removed,
 // by this machine or by anyone else, and a kept list is read again once it
 // has moved; the machine's own changes are written into the list where that
-// gives what a new read would, else the list is dropped. (File systems with
-// coarse times may hide a change someone else makes in the same clock tick
-// as one of the machine's own, until the next change; a name the list lacks
-// that the host has makes the machine read the folder again.)
+// gives what a new read would, else the list is dropped; the change time
+// such a change gives is known to lie between the list's stamp and the
+// clock's time when it ends, so the folder is not looked at for it. (A
+// change someone else makes while one of the machine's own is made, or in
+// the same tick of a coarse file system clock, stays hidden until the next
+// change; a name the list lacks that the host has makes the machine read
+// the folder again.)
 #pragma once
 
 #include <sys/stat.h>
@@ -25,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,12 +62,17 @@ class FolderNames {
     ExtCase extCase;
   };
   // Where a folder stands: it has changed when any of these has (a new
-  // modification time always comes with a new change time).
+  // modification time always comes with a new change time). After one of
+  // the machine's own changes, whose new change time is not read, the list
+  // stands for the folder while its change time is from changed to until.
   struct Stamp {
     dev_t device;
     ino_t inode;
     timespec changed;
+    timespec until{};  // zero: changed is the change time itself
     bool operator==(const Stamp& other) const;
+    // Whether a list of this stamp is the folder as it stands now.
+    bool admits(const Stamp& now) const;
   };
 
   explicit FolderNames(Spelling spelling) : spelling_(std::move(spelling)) {}
@@ -150,6 +159,9 @@ class FolderNames {
   // The folder's stamp now, which the current pass keeps from here on.
   std::optional<Stamp> freshStamp(const std::filesystem::path& folder);
   Listing* current(const std::filesystem::path& folder);
+  // The kept list of the folder if it is the folder as stamped now, which it
+  // then takes as its stamp; a list out of date is dropped.
+  Listing* keptFor(const Stamp& now);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
   void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
   bool add(Listing& listing, const std::string& hostName, unsigned char type, const std::string& dosName) const;
@@ -162,6 +174,10 @@ class FolderNames {
   std::map<Key, Listing> folders_;
   unsigned passDepth_ = 0;
   std::vector<std::pair<std::string, std::optional<Stamp>>> passStamps_;  // by folder path
+  // Folders whose change times fell outside the span of one of the
+  // machine's own changes (a file server's clock, say): their stamp is read
+  // after each change.
+  std::set<Key> readAfterChanges_;
 };
 
 // The host base of a name: up to its last dot, the whole name when it has

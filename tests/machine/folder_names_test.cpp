@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "machine/dos_names.h"
 #include "machine/machine.h"
@@ -145,6 +148,38 @@ TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
         did = "remove " + a;
     }
     ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
+  }
+}
+
+// The machine does not look at a folder after its own changes; a change
+// someone else makes after one of them (a clock tick later) is still seen.
+TEST(FolderNames, ChangesByOthersAfterTheMachinesOwnAreSeen) {
+  struct Row {
+    const char* what;  // the other change
+    std::function<void(TempDrive&)> other;
+    const char* otherName;  // the host name the other change concerns
+  };
+  const std::vector<Row> rows = {
+      {"create", [](TempDrive& d) { d.write("new.bmp", {2}); }, "new.bmp"},
+      {"rename", [](TempDrive& d) { std::filesystem::rename(d.path() / "old.bmp", d.path() / "moved.bmp"); },
+       "moved.bmp"},
+      {"remove", [](TempDrive& d) { std::filesystem::remove(d.path() / "old.bmp"); }, "old.bmp"},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    drive.write("old.bmp", {1});
+    drive.write("PIC.BMP", {1});
+    std::unique_ptr<Machine> kept = Handheld(drive);
+    machine::DosFiles& files = kept->files();
+    ASSERT_EQ(NamesOf(*kept, drive.path()).size(), 2u);
+    for (int round = 0; round < 3; ++round) {
+      if (FILE* file = files.open("PIC.$$$", "wbx")) std::fclose(file);
+      ASSERT_EQ(files.rename("PIC.$$$", "PIC.MGG"), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (round == 1) row.other(drive);
+      ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << row.what << " " << round;
+    }
+    EXPECT_EQ(NamesOf(*kept, drive.path()).count(row.otherName), std::string(row.what) == "remove" ? 0u : 1u);
   }
 }
 
