@@ -265,10 +265,11 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
     if (slow) std::this_thread::sleep_for(SlowOpenPause);
     struct stat made {};
     if (exclusive && watch_) watch_(*host, Temporary::Creating, nullptr);
-    file = OpenRegularFile(*host, mode.c_str(), &made);
+    auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
+    file = OpenRegularFile(*host, mode.c_str(), &made, written);
     if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
     if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
-    if (file && exclusive) temporaries_.insert(*host);
+    if (file && exclusive) temporaries_[*host] = std::move(written);
     if (exclusive && watch_) watch_(*host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
     if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
     if (file && hostPath) *hostPath = *host;
@@ -296,7 +297,9 @@ int DosFiles::rename(const std::string& from, const std::string& to, fs::path* r
     FolderNames::Change leaving(names_, sourceFolder);
     std::optional<FolderNames::Change> arriving;
     if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    if (!ReplaceFile(*source, *target, targetMissing)) ec = std::error_code(errno, std::generic_category());
+    auto temporary = temporaries_.find(*source);
+    const WrittenBytes* written = temporary == temporaries_.end() ? nullptr : temporary->second.get();
+    if (!ReplaceFile(*source, *target, targetMissing, written)) ec = std::error_code(errno, std::generic_category());
     if (!ec) {
       leaving.removed(source->filename().string(), components(from)->back());
       (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());

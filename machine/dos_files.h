@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "machine/folder_names.h"
 #include "machine/machine_config.h"
 #include "machine/trace.h"
+#include "machine/written_file.h"
 
 namespace machine {
 
@@ -94,7 +96,8 @@ class DosFiles {
   mutable FolderNames names_;  // kept between lookups, which change nothing a caller sees
   TemporaryWatch watch_;
   unsigned opens_ = 0;  // of host files, for the slow-open fault
-  std::set<std::filesystem::path> temporaries_;
+  // The files made for the program alone, with what it wrote to them.
+  std::map<std::filesystem::path, std::shared_ptr<WrittenBytes>> temporaries_;
 };
 
 }  // namespace machine

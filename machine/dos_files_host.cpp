@@ -75,10 +75,30 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b, o
   return true;
 }
 
+// Whether an ordinary file of the given status holds exactly the given
+// bytes; if so its time stamp is set to now.
+bool HoldsAndTouched(const std::filesystem::path& path, const struct stat& old, const std::vector<char>& bytes) {
+  FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  struct stat seen {};
+  if (file.fd < 0 || fstat(file.fd, &seen) != 0 || seen.st_dev != old.st_dev || seen.st_ino != old.st_ino ||
+      seen.st_size != static_cast<off_t>(bytes.size()))
+    return false;
+  auto stored = UnclearedBuffer(bytes.size());
+  return ReadFully(file.fd, stored.get(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+         std::memcmp(stored.get(), bytes.data(), bytes.size()) == 0 && futimens(file.fd, nullptr) == 0;
+}
+
 // A target that already holds the source's bytes stays, its time stamp set
 // to now, and the source goes: nothing is replaced, so no file system has
-// new data to flush.
-bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path& target, const struct stat& old) {
+// new data to flush. The source's bytes are read from it unless known.
+bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path& target, const struct stat& old,
+                const WrittenBytes* sourceBytes) {
+  if (const std::vector<char>* bytes = sourceBytes ? sourceBytes->known() : nullptr) {
+    if (static_cast<off_t>(bytes->size()) != old.st_size ||
+        (sourceBytes->device == old.st_dev && sourceBytes->inode == old.st_ino) || !HoldsAndTouched(target, old, *bytes))
+      return false;
+    return ::unlink(source.c_str()) == 0;
+  }
   struct stat fresh {};
   if (stat(source.c_str(), &fresh) != 0 || !S_ISREG(fresh.st_mode) || fresh.st_size != old.st_size ||
       (fresh.st_dev == old.st_dev && fresh.st_ino == old.st_ino))
@@ -94,7 +114,8 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
 // later swap of the name can matter. An exclusive create makes a new
 // ordinary file or fails, so it needs no such care. The flag then stays:
 // it changes nothing for an ordinary file, and clearing it costs a call.
-FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened) {
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened,
+                      std::shared_ptr<WrittenBytes> record) {
   std::string fdMode = mode;
   int flags = FlagsOf(fdMode);
   if (flags < 0) {
@@ -111,6 +132,11 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struc
   }
   if (opened) *opened = info;
   std::erase(fdMode, 'x');
+  if (record) {
+    record->device = info.st_dev;
+    record->inode = info.st_ino;
+    return WrittenFile(fd, fdMode.c_str(), std::move(record));
+  }
   FILE* file = fdopen(fd, fdMode.c_str());
   if (!file) {
     int error = errno;
@@ -120,14 +146,15 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struc
   return file;
 }
 
-bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool targetMissing) {
+bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool targetMissing,
+                 const WrittenBytes* sourceBytes) {
   struct stat old {};
   if (!targetMissing && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & 0222) == 0) {
       errno = EACCES;
       return false;
     }
-    if (KeptAsItIs(source, target, old)) return true;
+    if (KeptAsItIs(source, target, old, sourceBytes)) return true;
     // Only an owner the host lets this process give; without it the mode
     // follows but for the set-user and set-group bits, as a copy keeps them.
     mode_t mode = old.st_mode & 07777;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "machine/machine.h"
@@ -184,6 +186,46 @@ TEST_F(DosFilesTest, LookupsFollowEveryChangeToTheFolder) {
       std::optional<fs::path> found = files.resolve(dosName, false);
       EXPECT_EQ(found ? found->lexically_relative(root).string() : "", host) << step.change << ": " << dosName;
     }
+  }
+}
+
+// A file the program made for itself replaces another only when their bytes
+// differ, by what it wrote (kept while writing, or read back when there was
+// too much to keep): a file that differs in its last byte, or by one byte
+// more or less, is replaced; one that holds the same bytes keeps its inode.
+TEST_F(DosFilesTest, ARenameOverTheSameBytesKeepsTheFile) {
+  struct Row {
+    size_t size;
+    std::function<void(std::vector<uint8_t>&)> alter;  // what the old file holds
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {61444, [](std::vector<uint8_t>&) {}, true},
+      {61444, [](std::vector<uint8_t>& b) { b.back() ^= 1; }, false},
+      {61444, [](std::vector<uint8_t>& b) { b.push_back(0); }, false},
+      {61444, [](std::vector<uint8_t>& b) { b.pop_back(); }, false},
+      {(1 << 20) + 5, [](std::vector<uint8_t>&) {}, true},
+      {(1 << 20) + 5, [](std::vector<uint8_t>& b) { b[1 << 20] ^= 1; }, false},
+  };
+  handheld();
+  for (const Row& row : rows) {
+    std::vector<uint8_t> bytes(row.size);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    std::vector<uint8_t> old = bytes;
+    row.alter(old);
+    drive.write("T.MGG", old);
+    struct stat before {}, after {};
+    ASSERT_EQ(stat((drive.path() / "T.MGG").c_str(), &before), 0);
+    FILE* file = machine_->files().open("T.$$$", "wbx");
+    ASSERT_NE(file, nullptr);
+    for (size_t at = 0; at < bytes.size(); at += 160)
+      std::fwrite(bytes.data() + at, 1, std::min<size_t>(160, bytes.size() - at), file);
+    ASSERT_EQ(std::fclose(file), 0);
+    ASSERT_EQ(machine_->files().rename("T.$$$", "T.MGG"), 0);
+    ASSERT_EQ(stat((drive.path() / "T.MGG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, row.kept) << row.size;
+    EXPECT_EQ(drive.read("T.MGG"), bytes) << row.size;
+    EXPECT_FALSE(std::filesystem::exists(drive.path() / "T.$$$"));
   }
 }
 
