@@ -85,7 +85,7 @@ bool HoldsAndTouched(const std::filesystem::path& path, const struct stat& old, 
     return false;
   auto stored = UnclearedBuffer(bytes.size());
   return ReadFully(file.fd, stored.get(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-         std::memcmp(stored.get(), bytes.data(), bytes.size()) == 0 && futimens(file.fd, nullptr) == 0;
+         (bytes.empty() || std::memcmp(stored.get(), bytes.data(), bytes.size()) == 0) && futimens(file.fd, nullptr) == 0;
 }
 
 // A target that already holds the source's bytes stays, its time stamp set
