@@ -5,7 +5,11 @@
 // close and rename. Nothing else: what any program doing the job must do.
 // The conversion is the program's own row conversion.
 // Its MGG files equal pexlo's byte for byte (bench/batch.sh checks).
-//   floor FOLDER      (8- and 24-bit uncompressed BMP files named *.bmp)
+// With --buffered it does the same job through the calls the program makes
+// of its standard buffered files (the headers, each palette entry and each
+// row read, each row written, with the program's buffer sizes): the floor
+// of any program that keeps those calls.
+//   floor [--buffered] FOLDER      (8- and 24-bit uncompressed BMP files named *.bmp)
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,27 +54,85 @@ bool Fail(const std::string& name, const char* why) {
   return false;
 }
 
-// Converts one picture onto the screen rows of gMgg.
-bool Convert(int fd, const std::string& name) {
-  if (pread(fd, gHead, sizeof gHead, 0) < 54 || gHead[0] != 'B' || gHead[1] != 'M') return Fail(name, "not a BMP file");
-  uint32_t offBits = U32(gHead + 10), infoSize = U32(gHead + 14), compression = U32(gHead + 30);
-  auto width = static_cast<int32_t>(U32(gHead + 18)), height = static_cast<int32_t>(U32(gHead + 22));
-  unsigned bits = gHead[28] | gHead[29] << 8;
-  if (compression != 0 || (bits != 8 && bits != 24) || infoSize < 40 || infoSize > 124 || width < 0)
-    return Fail(name, "only uncompressed 8- and 24-bit pictures");
+// The picture's layout, from its headers; false when the floor does not take it.
+struct Layout {
+  unsigned bits;
+  uint32_t infoSize;
+  bool topDown;
+  int showRows;
+  int64_t rowBytes, first;
+};
+bool LayoutOf(const uint8_t* head, Layout& layout) {
+  uint32_t offBits = U32(head + 10), infoSize = U32(head + 14), compression = U32(head + 30);
+  auto width = static_cast<int32_t>(U32(head + 18)), height = static_cast<int32_t>(U32(head + 22));
+  unsigned bits = head[28] | head[29] << 8;
+  if (head[0] != 'B' || head[1] != 'M' || compression != 0 || (bits != 8 && bits != 24) || infoSize < 40 ||
+      infoSize > 124 || width < 0)
+    return false;
   bool topDown = height < 0;
   int64_t rows = topDown ? -int64_t{height} : height;
-  int showRows = static_cast<int>(std::min<int64_t>(rows, ScreenRows));
   gShowCols = static_cast<int16_t>(std::min(width, int32_t{ScreenWidth}));
   int64_t rowBytes = ((int64_t{width} * bits + 7) / 8 + 3) & ~int64_t{3};
-  int64_t first = offBits + (!topDown && rows > ScreenRows ? (rows - ScreenRows) * rowBytes : 0);
-  if (bits == 8) Palette8(gHead + 14 + infoSize);
-  gRows.resize(static_cast<size_t>(showRows * rowBytes));
-  if (pread(fd, gRows.data(), gRows.size(), first) != static_cast<ssize_t>(gRows.size())) return Fail(name, "cut short");
-  for (int k = 0; k < showRows; ++k) {
-    int n = topDown ? k : showRows - 1 - k;
-    const uint8_t* src = gRows.data() + k * rowBytes;
-    (bits == 24 ? ConvertRow24 : ConvertRow8)(src, ScreenRowAt(n), n);
+  layout = {bits, infoSize, topDown, static_cast<int>(std::min<int64_t>(rows, ScreenRows)), rowBytes,
+            offBits + (!topDown && rows > ScreenRows ? (rows - ScreenRows) * rowBytes : 0)};
+  return true;
+}
+
+// Converts one picture onto the screen rows of gMgg.
+bool Convert(int fd, const std::string& name) {
+  Layout layout{};
+  if (pread(fd, gHead, sizeof gHead, 0) < 54 || !LayoutOf(gHead, layout))
+    return Fail(name, "not a BMP file the floor takes");
+  if (layout.bits == 8) Palette8(gHead + 14 + layout.infoSize);
+  gRows.resize(static_cast<size_t>(layout.showRows * layout.rowBytes));
+  if (pread(fd, gRows.data(), gRows.size(), layout.first) != static_cast<ssize_t>(gRows.size()))
+    return Fail(name, "cut short");
+  for (int k = 0; k < layout.showRows; ++k) {
+    int n = layout.topDown ? k : layout.showRows - 1 - k;
+    const uint8_t* src = gRows.data() + k * layout.rowBytes;
+    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(src, ScreenRowAt(n), n);
+  }
+  return true;
+}
+
+// The same conversion through the program's buffered calls.
+char gReadBuffer[32768], gWriteBuffer[65536];
+bool ConvertBuffered(FILE* file, const std::string& name) {
+  std::setvbuf(file, gReadBuffer, _IOFBF, sizeof gReadBuffer);
+  Layout layout{};
+  if (std::fread(gHead, 1, 54, file) != 54 || !LayoutOf(gHead, layout)) return Fail(name, "not a BMP file the floor takes");
+  if (layout.bits == 8) {
+    std::fseek(file, 14 + static_cast<long>(layout.infoSize), SEEK_SET);
+    for (int i = 0; i < 256; ++i) {
+      uint8_t entry[4] = {0, 0, 0, 0};
+      std::fread(entry, 1, sizeof entry, file);
+      gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entry[0], entry[1], entry[2]));
+    }
+    MakePalettePatterns(256);
+  }
+  gRows.resize(static_cast<size_t>(layout.rowBytes));
+  std::fseek(file, static_cast<long>(layout.first), SEEK_SET);
+  for (int k = 0; k < layout.showRows; ++k) {
+    int n = layout.topDown ? k : layout.showRows - 1 - k;
+    std::fread(gRows.data(), 1, gRows.size(), file);
+    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(gRows.data(), ScreenRowAt(n), n);
+  }
+  return true;
+}
+
+bool SaveBuffered(int dirFd, const std::string& name) {
+  std::string out = name.substr(0, name.rfind('.')) + ".MGG";
+  const char* temp = "PXLO0000.$$$";
+  int fd = openat(dirFd, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (!file) return Fail(name, "cannot create the temporary file");
+  std::setvbuf(file, gWriteBuffer, _IOFBF, sizeof gWriteBuffer);
+  bool written = std::fwrite(gMgg, 1, MggHeaderSize, file) == MggHeaderSize;
+  for (int r = 0; r < ScreenRows; ++r)
+    written = std::fwrite(ScreenRowAt(r), 1, ScreenRowStride, file) == ScreenRowStride && written;
+  if (std::fclose(file) != 0 || !written || renameat(dirFd, temp, dirFd, out.c_str()) != 0) {
+    unlinkat(dirFd, temp, 0);
+    return Fail(name, "cannot write the MGG file");
   }
   return true;
 }
@@ -105,17 +167,27 @@ std::vector<std::string> Pictures(DIR* dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: floor FOLDER\n");
+  bool buffered = argc == 3 && std::strcmp(argv[1], "--buffered") == 0;
+  if (argc != 2 && !buffered) {
+    std::fprintf(stderr, "usage: floor [--buffered] FOLDER\n");
     return 2;
   }
-  DIR* dir = opendir(argv[1]);
+  const char* folder = argv[argc - 1];
+  DIR* dir = opendir(folder);
   if (!dir) {
-    Fail(argv[1], std::strerror(errno));
+    Fail(folder, std::strerror(errno));
     return 1;
   }
   int status = 0;
   for (const std::string& name : Pictures(dir)) {
+    if (buffered) {
+      int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);
+      FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+      bool done = file ? ConvertBuffered(file, name) : Fail(name, std::strerror(errno));
+      if (file) std::fclose(file);
+      if (!done || !SaveBuffered(dirfd(dir), name)) status = 1;
+      continue;
+    }
     int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);
     bool done = fd >= 0 ? Convert(fd, name) : Fail(name, std::strerror(errno));
     if (fd >= 0) close(fd);
