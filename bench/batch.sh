@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Batch conversion timed side by side with the floor of the job (bench/floor.cpp:
-# the reads, the conversion and the writes that any program must do), with
+# the reads, the conversion and the writes that any program must do, and the
+# same through the program's own buffered calls of its files), with
 # ImageMagick's mogrify doing the same job (top-left 640 x 240, grey, 4 x 4
 # ordered dither to four levels, 2-bit output) and with a plain read of the
 # same files, page cache warm; each in a memory file system and on the disk,
@@ -59,9 +60,11 @@ check_floor() {  # FOLDER
   kept=$(mktemp -d "$shm/kept.XXXXXX")
   "$pexlo" --display=none --drive-c="$dir" -s -z '*.bmp' >/dev/null
   mv "$dir"/*.MGG "$kept/"
-  "$floor" "$dir"
-  for file in "$kept"/*.MGG; do
-    cmp -s "$file" "$dir/${file##*/}" || { echo "floor: ${file##*/} differs from pexlo's" >&2; exit 1; }
+  for way in "" --buffered; do
+    "$floor" ${way:+"$way"} "$dir"
+    for file in "$kept"/*.MGG; do
+      cmp -s "$file" "$dir/${file##*/}" || { echo "floor $way: ${file##*/} differs from pexlo's" >&2; exit 1; }
+    done
   done
   rm -rf "$kept" "$dir"/*.MGG
 }
@@ -73,14 +76,15 @@ compare() {  # PLACE-NAME FOLDER CORPUS new|replace
   [ "$3" = tall ] && runs=2
   prepare="true"
   [ "$4" = new ] && prepare="find $dir $out -name '*.MGG' -delete -o -name '*.gray' -delete"
-  mapfile -t t < <(rounds "$2/$3-$4-" "$runs" -i -n pexlo -n floor -n mogrify -n read --prepare "$prepare" \
+  mapfile -t t < <(rounds "$2/$3-$4-" "$runs" -i -n pexlo -n floor -n buffered -n mogrify -n read --prepare "$prepare" \
     "$pexlo --display=none --drive-c=$dir -s -z *.bmp" \
     "$floor $dir" \
+    "$floor --buffered $dir" \
     "mogrify -path $out -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray $dir/*.BMP" \
     "cat $files")
-  awk -v n="$n" -v place="$1" -v name="$3" -v mode="$4" -v p="${t[0]}" -v f="${t[1]}" -v m="${t[2]}" -v c="${t[3]}" 'BEGIN {
-    printf "%-4s %-7s %-7s %4d: pexlo %.3f, floor %.3f, mogrify %.3f, read %.3f ms a picture; ", place, name, mode, n, 1000 * p / n, 1000 * f / n, 1000 * m / n, 1000 * c / n
-    printf "pexlo / floor %.2f x, mogrify / pexlo %.1f x\n", p / f, m / p }'
+  awk -v n="$n" -v place="$1" -v name="$3" -v mode="$4" -v p="${t[0]}" -v f="${t[1]}" -v b="${t[2]}" -v m="${t[3]}" -v c="${t[4]}" 'BEGIN {
+    printf "%-4s %-7s %-7s %4d: pexlo %.3f, floor %.3f, buffered floor %.3f, mogrify %.3f, read %.3f ms a picture; ", place, name, mode, n, 1000 * p / n, 1000 * f / n, 1000 * b / n, 1000 * m / n, 1000 * c / n
+    printf "pexlo / floor %.2f x, buffered floor / floor %.2f x, mogrify / pexlo %.1f x\n", p / f, b / f, m / p }'
   # mogrify's resource policy refuses very tall pictures; its time is then no figure.
   mogrify -path "$out" -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray \
     "${files%% *}" 2>/dev/null || echo "     (mogrify refuses these pictures: its figure is the time it takes to say so)"
