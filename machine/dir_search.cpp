@@ -60,8 +60,8 @@ void PutFileFacts(uint8_t* record, const std::optional<std::filesystem::path>& h
 
 }  // namespace
 
-std::vector<std::string> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
-                                            uint16_t& error) const {
+std::vector<FolderFile> DirSearch::collect(const std::string& pattern, std::filesystem::path& folder,
+                                           uint16_t& error) const {
   size_t start = NameStart(pattern);
   std::optional<std::filesystem::path> found = files_.folder(pattern.substr(0, start));
   if (!found) {
@@ -70,10 +70,18 @@ std::vector<std::string> DirSearch::matches(const std::string& pattern, std::fil
   }
   folder = *found;
   DosPattern wanted(std::string_view(pattern).substr(start));
-  std::vector<std::string> names =
-      files_.regularNames(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
-  std::sort(names.begin(), names.end(), HandOutOrder);
-  error = names.empty() ? NoMoreFiles : 0;
+  std::vector<FolderFile> files =
+      files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
+  std::sort(files.begin(), files.end(),
+            [](const FolderFile& a, const FolderFile& b) { return HandOutOrder(a.dosName, b.dosName); });
+  error = files.empty() ? NoMoreFiles : 0;
+  return files;
+}
+
+std::vector<std::string> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
+                                            uint16_t& error) const {
+  std::vector<std::string> names;
+  for (FolderFile& file : collect(pattern, folder, error)) names.push_back(std::move(file.dosName));
   return names;
 }
 
@@ -81,13 +89,13 @@ uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t
   FolderNames::Pass pass = files_.pass();
   uint16_t error = 0;
   std::filesystem::path folder;
-  std::vector<std::string> found = matches(pattern, folder, error);
+  std::vector<FolderFile> found = collect(pattern, folder, error);
   trace_.format("find first %s attr=%u found=%zu", pattern.c_str(), attr, found.size());
   std::memset(record, 0, RecordSize);
   if (error) return error;
   if (searches_.size() >= MaxOpenSearches) searches_.erase(searches_.begin());
   uint32_t id = ++lastId_;
-  searches_[id] = Search{std::move(folder), std::move(found), 0};
+  searches_[id] = Search{std::move(folder), pattern.substr(0, NameStart(pattern)), std::move(found), 0};
   std::memcpy(record, Signature, 2);
   std::memcpy(record + 2, &id, sizeof id);
   return handOut(id, record);
@@ -108,8 +116,12 @@ uint16_t DirSearch::handOut(uint32_t id, uint8_t* record) {
     searches_.erase(it);
     return NoMoreFiles;
   }
-  const std::string& name = search.found[search.next++];
-  PutFileFacts(record, files_.inFolder(search.folder, name));
+  // The file as collected when the search began: its facts as it stands now.
+  const FolderFile& file = search.found[search.next++];
+  const std::string& name = file.dosName;
+  std::filesystem::path hostPath = search.folder / file.hostName;
+  PutFileFacts(record, hostPath);
+  files_.handedOut(search.dosFolder + name, std::move(hostPath));
   std::memset(record + NameOffset, 0, RecordSize - NameOffset);
   std::memcpy(record + NameOffset, name.data(), std::min<size_t>(name.size(), 12));
   return 0;

@@ -33,9 +33,11 @@ class DirSearch {
  private:
   struct Search {
     std::filesystem::path folder;
-    std::vector<std::string> found;
+    std::string dosFolder;  // the pattern's folder part, as the program wrote it
+    std::vector<FolderFile> found;
     size_t next = 0;
   };
+  std::vector<FolderFile> collect(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
   uint16_t handOut(uint32_t id, uint8_t* record);
 
   const DosFiles& files_;

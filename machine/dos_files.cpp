@@ -100,14 +100,15 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   return entries;
 }
 
-std::vector<std::string> DosFiles::regularNames(const fs::path& hostFolder,
-                                                const std::function<bool(std::string_view)>& accept) const {
+std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
+                                               const std::function<bool(std::string_view)>& accept) const {
   FolderNames::Pass pass(names_);
-  std::vector<std::string> names;
+  std::vector<FolderFile> files;
   names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
-    if (accept(entry.dosName()) && isRegular(hostFolder, entry)) names.emplace_back(entry.dosName());
+    if (accept(entry.dosName()) && isRegular(hostFolder, entry))
+      files.push_back(FolderFile{std::string(entry.dosName()), entry.host});
   });
-  return names;
+  return files;
 }
 
 std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
@@ -247,33 +248,49 @@ bool IsMarker(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+// A host file that a DOS name stands for; dosPart is the name's last part.
+FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const std::string& dosPart,
+                         const std::string& mode, fs::path* hostPath) {
+  bool writing = IsWriteMode(mode);
+  // An exclusive open that succeeds made the file, whatever was there a moment before.
+  bool exclusive = mode.find('x') != std::string::npos;
+  bool creating = writing && (exclusive || !Exists(host));
+  std::optional<FolderNames::Change> change;
+  if (creating) change.emplace(names_, host.parent_path());
+  // A slow open, as on a slow disk, gives others the time to change the name.
+  bool slow = config_.faults.slowOpen.count(++opens_) > 0;
+  if (slow) std::this_thread::sleep_for(SlowOpenPause);
+  struct stat made {};
+  if (exclusive && watch_) watch_(host, Temporary::Creating, nullptr);
+  auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
+  FILE* file = OpenRegularFile(host, mode.c_str(), &made, written);
+  if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, host, config_.pictureMaker);
+  if (file && creating) change->added(host.filename().string(), DT_REG, dosPart);
+  if (file && exclusive) temporaries_[host] = std::move(written);
+  if (exclusive && watch_) watch_(host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
+  if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
+  if (file && hostPath) *hostPath = host;
+  if (slow) std::this_thread::sleep_for(SlowOpenPause);
+  return file;
+}
+
 FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
   FolderNames::Pass pass(names_);
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
+  std::optional<fs::path> handed;
+  if (!writing && !handedOut_.first.empty() && handedOut_.first == dosName) handed = std::move(handedOut_.second);
+  handedOut_.first.clear();
   std::optional<std::vector<std::string>> parts = components(dosName);
   if (parts && IsMarker(*parts)) {
     file = openMarker(*parts, mode);
-  } else if (std::optional<fs::path> host = resolve(dosName, writing)) {
-    // An exclusive open that succeeds made the file, whatever was there a moment before.
-    bool exclusive = mode.find('x') != std::string::npos;
-    bool creating = writing && (exclusive || !Exists(*host));
-    std::optional<FolderNames::Change> change;
-    if (creating) change.emplace(names_, host->parent_path());
-    // A slow open, as on a slow disk, gives others the time to change the name.
-    bool slow = config_.faults.slowOpen.count(++opens_) > 0;
-    if (slow) std::this_thread::sleep_for(SlowOpenPause);
-    struct stat made {};
-    if (exclusive && watch_) watch_(*host, Temporary::Creating, nullptr);
-    auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
-    file = OpenRegularFile(*host, mode.c_str(), &made, written);
-    if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, *host, config_.pictureMaker);
-    if (file && creating) change->added(host->filename().string(), DT_REG, parts->back());
-    if (file && exclusive) temporaries_[*host] = std::move(written);
-    if (exclusive && watch_) watch_(*host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
-    if (file && writing && !config_.faults.write.empty()) file = WithWriteFaults(file, writeFaults_);
-    if (file && hostPath) *hostPath = *host;
-    if (slow) std::this_thread::sleep_for(SlowOpenPause);
+  } else {
+    // The file a search just found is opened as it was found; one gone
+    // since is looked up as any name is.
+    if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
+    if (!file && (!handed || errno == ENOENT))
+      if (std::optional<fs::path> host = resolve(dosName, writing))
+        file = openHost(*host, dosName, parts->back(), mode, hostPath);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");
@@ -288,6 +305,7 @@ void DosFiles::ended(const fs::path& hostPath) {
 
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
+  handedOut_.first.clear();
   std::optional<fs::path> source = resolve(from, false);
   bool targetMissing = false;
   std::optional<fs::path> target = resolve(to, true, &targetMissing);
@@ -314,6 +332,7 @@ int DosFiles::rename(const std::string& from, const std::string& to, fs::path* r
 
 int DosFiles::remove(const std::string& dosName) {
   FolderNames::Pass pass(names_);
+  handedOut_.first.clear();
   std::optional<fs::path> host = resolve(dosName, false);
   std::error_code ec;
   bool ok = false;

@@ -25,6 +25,12 @@
 
 namespace machine {
 
+// An ordinary file of a host folder: its DOS name and its host name.
+struct FolderFile {
+  std::string dosName;
+  std::string hostName;
+};
+
 // One entry of a host folder as DOS sees it.
 struct DosEntry {
   std::string dosName;  // code page 932, as the host spells it or its alias
@@ -62,9 +68,16 @@ class DosFiles {
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
-  // The DOS names of a host folder's ordinary files that a test accepts.
-  std::vector<std::string> regularNames(const std::filesystem::path& hostFolder,
-                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host folder's ordinary files whose DOS names a test accepts.
+  std::vector<FolderFile> regularFiles(const std::filesystem::path& hostFolder,
+                                       const std::function<bool(std::string_view)>& accept) const;
+  // A search has just handed out dosName (as the program will name it, its
+  // folder part included) for the host file hostPath: the next open, if it
+  // is of that name for reading, opens that file without looking the name
+  // up again. Any other open, or any change, forgets it.
+  void handedOut(std::string dosName, std::filesystem::path hostPath) const {
+    handedOut_ = {std::move(dosName), std::move(hostPath)};
+  }
   // The host path of a bare DOS name in a host folder.
   std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // One look at each folder for the lookups made while it lasts (a search
@@ -87,6 +100,8 @@ class DosFiles {
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
   FILE* openMarker(const std::vector<std::string>& parts, const std::string& mode) const;
+  FILE* openHost(const std::filesystem::path& host, const std::string& dosName, const std::string& dosPart,
+                 const std::string& mode, std::filesystem::path* hostPath);
   void ended(const std::filesystem::path& hostPath);
   bool isRegular(const std::filesystem::path& hostFolder, const FolderNames::Entry& entry) const;
 
@@ -95,6 +110,7 @@ class DosFiles {
   WriteFaults writeFaults_;
   mutable FolderNames names_;  // kept between lookups, which change nothing a caller sees
   TemporaryWatch watch_;
+  mutable std::pair<std::string, std::filesystem::path> handedOut_;  // the last name a search handed out
   unsigned opens_ = 0;  // of host files, for the slow-open fault
   // The files made for the program alone, with what it wrote to them.
   std::map<std::filesystem::path, std::shared_ptr<WrittenBytes>> temporaries_;

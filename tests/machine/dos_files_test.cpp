@@ -189,6 +189,46 @@ TEST_F(DosFilesTest, LookupsFollowEveryChangeToTheFolder) {
   }
 }
 
+// The file a search has just handed out opens as the program names it;
+// one renamed, removed or swapped since is looked up as any name is.
+TEST_F(DosFilesTest, AFileASearchHandedOutOpensAsFound) {
+  struct Row {
+    const char* change;  // between the hand-out and the open
+    std::function<void(TempDrive&)> make;
+    std::vector<uint8_t> opened;  // empty: the open fails
+  };
+  auto path = [](TempDrive& d, const char* name) { return d.path() / name; };
+  const std::vector<Row> rows = {
+      {"none", [](TempDrive&) {}, {1}},
+      {"renamed to another case", [&](TempDrive& d) { std::filesystem::rename(path(d, "A.BMP"), path(d, "a.bmp")); },
+       {1}},
+      {"removed", [&](TempDrive& d) { std::filesystem::remove(path(d, "A.BMP")); }, {}},
+      {"swapped for a FIFO",
+       [&](TempDrive& d) {
+         std::filesystem::remove(path(d, "A.BMP"));
+         mkfifo(path(d, "A.BMP").c_str(), 0600);
+       },
+       {}},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::remove_all(drive.path());
+    std::filesystem::create_directory(drive.path());
+    drive.write("A.BMP", {1});
+    drive.write("B.BMP", {2});
+    handheld();
+    uint8_t record[DirSearch::RecordSize];
+    ASSERT_EQ(machine_->search().findFirst("*.BMP", 0, record), 0);
+    ASSERT_STREQ(reinterpret_cast<char*>(record + DirSearch::NameOffset), "A.BMP");
+    row.make(drive);
+    FILE* file = machine_->files().open("A.BMP", "rb");
+    std::vector<uint8_t> got;
+    for (int c; file && (c = std::fgetc(file)) != EOF;) got.push_back(static_cast<uint8_t>(c));
+    EXPECT_EQ(file != nullptr, !row.opened.empty()) << row.change;
+    EXPECT_EQ(got, row.opened) << row.change;
+    if (file) std::fclose(file);
+  }
+}
+
 // A file the program made for itself replaces another only when their bytes
 // differ, by what it wrote (kept while writing, or read back when there was
 // too much to keep): a file that differs in its last byte, or by one byte
