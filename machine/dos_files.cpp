@@ -148,7 +148,8 @@ std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const s
 
 // A hidden (dot) name only as spelled; any other by the folder's DOS names,
 // then as a file made under an alias.
-std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart, fs::path* absent) const {
+std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart, fs::path* absent,
+                                       bool askHost) const {
   if (dosPart[0] == '.') {
     std::optional<std::string> host = hostSpelling(dosPart);
     if (host && host->find('/') == std::string::npos && Exists(folder / *host)) return folder / *host;
@@ -162,7 +163,7 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     // changed the folder unseen, so it is read again.
     std::optional<std::string> spelled = hostSpelling(dosPart);
     if (pass > 0 || !spelled || spelled->find('/') != std::string::npos) break;
-    if (!Exists(folder / *spelled)) {
+    if (!askHost || !Exists(folder / *spelled)) {
       if (absent) *absent = folder / *spelled;
       break;
     }
@@ -191,7 +192,8 @@ std::optional<fs::path> DosFiles::folder(const std::string& dosDir) const {
 // A name to be written that the folder lacks is made under the host base
 // behind its alias, else as DOS spells it, but never over a host file of
 // that spelling that goes by another DOS name.
-std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting, bool* missing) const {
+std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWriting, bool* missing,
+                                          bool exclusive) const {
   FolderNames::Pass pass(names_);
   errno = ENOENT;
   std::optional<std::vector<std::string>> parts = components(dosName);
@@ -202,7 +204,7 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   // while its host spelling comes and goes, a few times at most.
   for (int tries = 0; tries < 3; ++tries) {
     fs::path absent;
-    if (std::optional<fs::path> found = find(*folder, parts->back(), &absent)) return found;
+    if (std::optional<fs::path> found = find(*folder, parts->back(), &absent, !exclusive)) return found;
     if (!forWriting) return std::nullopt;
     std::optional<std::string> host = aliasTarget(*folder, parts->back());
     if (!host) host = hostSpelling(parts->back());
@@ -289,7 +291,7 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
     // since is looked up as any name is.
     if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
     if (!file && (!handed || errno == ENOENT))
-      if (std::optional<fs::path> host = resolve(dosName, writing))
+      if (std::optional<fs::path> host = resolve(dosName, writing, nullptr, mode.find('x') != std::string::npos))
         file = openHost(*host, dosName, parts->back(), mode, hostPath);
   }
   int error = errno;  // the caller may ask why the open failed

@@ -86,16 +86,19 @@ class DosFiles {
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
   // missing, when given, tells whether the host path was just seen not to exist.
+  // exclusive: for a create that fails if the host has the name as spelled,
+  // which the host is then not asked first.
   std::optional<std::filesystem::path> resolve(const std::string& dosName, bool forWriting,
-                                               bool* missing = nullptr) const;
+                                               bool* missing = nullptr, bool exclusive = false) const;
 
  private:
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
   // absent, when given, takes the host path of the name as spelled when the
   // host was just seen to lack it.
+  // askHost: whether a name the kept list lacks is looked for on the host.
   std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
-                                            std::filesystem::path* absent = nullptr) const;
+                                            std::filesystem::path* absent = nullptr, bool askHost = true) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
