@@ -33,24 +33,37 @@ make_corpora "$ondisk"
 
 # Median seconds of each command of a hyperfine CSV, in order.
 medians() { awk -F, 'NR > 1 {print $4}' "$1"; }
+# Each command's median and fastest run of a hyperfine CSV, on one line:
+# the medians in order, then the fastest runs.
+median_and_fastest() { awk -F, 'NR > 1 {m[NR - 1] = $4; f[NR - 1] = $7; n = NR - 1} END {
+  for (i = 1; i <= n; ++i) printf "%s ", m[i]; for (i = 1; i <= n; ++i) printf "%s ", f[i]; print "" }' "$1"; }
 
 # The machine's other work makes some stretches of time slow. Each timing
 # is taken in five rounds that run every command of it in turn; a command's
 # figure is the middle of its five round medians, so a slow stretch falling
-# on one command's runs of one round shifts no ratio.
-#   rounds CSV-STEM RUNS HYPERFINE-ARGUMENTS...: each command's seconds, in order
+# on one command's runs of one round shifts no ratio. The fastest run of
+# each command over all rounds follows: on a machine shared with others
+# (a virtual one), it is the figure least moved by their work.
+#   rounds CSV-STEM RUNS HYPERFINE-ARGUMENTS...: each command's seconds, in
+#   order, then each command's fastest run
 rounds() {
   local stem=$1 runs=$2
   shift 2
   for round in 1 2 3 4 5; do
     hyperfine --warmup 1 --runs "$runs" -N --style none --export-csv "$stem$round.csv" "$@" >/dev/null 2>"$stem$round.err" ||
       cat "$stem$round.err" >&2
-    medians "$stem$round.csv" | paste -s -d ' '
+    median_and_fastest "$stem$round.csv"
   done | awk '{for (i = 1; i <= NF; ++i) v[i, NR] = $i} END {
-    for (i = 1; i <= NF; ++i) {
+    n = NF / 2
+    for (i = 1; i <= n; ++i) {
       for (r = 1; r <= NR; ++r) col[r] = v[i, r]
       for (a = 1; a <= NR; ++a) for (b = a + 1; b <= NR; ++b) if (col[b] < col[a]) {x = col[a]; col[a] = col[b]; col[b] = x}
       print col[int((NR + 1) / 2)]
+    }
+    for (i = n + 1; i <= NF; ++i) {
+      fastest = v[i, 1]
+      for (r = 2; r <= NR; ++r) if (v[i, r] < fastest) fastest = v[i, r]
+      print fastest
     } }'
 }
 
@@ -82,9 +95,11 @@ compare() {  # PLACE-NAME FOLDER CORPUS new|replace
     "$floor --buffered $dir" \
     "mogrify -path $out -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray $dir/*.BMP" \
     "cat $files")
-  awk -v n="$n" -v place="$1" -v name="$3" -v mode="$4" -v p="${t[0]}" -v f="${t[1]}" -v b="${t[2]}" -v m="${t[3]}" -v c="${t[4]}" 'BEGIN {
+  awk -v n="$n" -v place="$1" -v name="$3" -v mode="$4" -v p="${t[0]}" -v f="${t[1]}" -v b="${t[2]}" -v m="${t[3]}" -v c="${t[4]}" \
+    -v fp="${t[5]}" -v ff="${t[6]}" -v fb="${t[7]}" -v fm="${t[8]}" 'BEGIN {
     printf "%-4s %-7s %-7s %4d: pexlo %.3f, floor %.3f, buffered floor %.3f, mogrify %.3f, read %.3f ms a picture; ", place, name, mode, n, 1000 * p / n, 1000 * f / n, 1000 * b / n, 1000 * m / n, 1000 * c / n
-    printf "pexlo / floor %.2f x, buffered floor / floor %.2f x, mogrify / pexlo %.1f x\n", p / f, b / f, m / p }'
+    printf "pexlo / floor %.2f x, buffered floor / floor %.2f x, mogrify / pexlo %.1f x; ", p / f, b / f, m / p
+    printf "fastest runs: pexlo / floor %.2f x, buffered floor / floor %.2f x, mogrify / pexlo %.1f x\n", fp / ff, fb / ff, fm / fp }'
   # mogrify's resource policy refuses very tall pictures; its time is then no figure.
   mogrify -path "$out" -crop 640x240+0+0 -colorspace Gray -ordered-dither o4x4,4 -depth 2 -format gray \
     "${files%% *}" 2>/dev/null || echo "     (mogrify refuses these pictures: its figure is the time it takes to say so)"

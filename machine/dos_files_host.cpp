@@ -84,8 +84,9 @@ bool HoldsAndTouched(const std::filesystem::path& path, const struct stat& old, 
       seen.st_size != static_cast<off_t>(bytes.size()))
     return false;
   auto stored = UnclearedBuffer(bytes.size());
-  return ReadFully(file.fd, stored.get(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-         (bytes.empty() || std::memcmp(stored.get(), bytes.data(), bytes.size()) == 0) && futimens(file.fd, nullptr) == 0;
+  if (ReadFully(file.fd, stored.get(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return false;
+  return (bytes.empty() || std::memcmp(stored.get(), bytes.data(), bytes.size()) == 0) &&
+         futimens(file.fd, nullptr) == 0;
 }
 
 // A target that already holds the source's bytes stays, its time stamp set

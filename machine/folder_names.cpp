@@ -30,11 +30,6 @@ std::string HostBaseOf(const std::string& hostName) {
   return dot == 0 || dot == std::string::npos ? hostName : hostName.substr(0, dot);
 }
 
-bool FolderNames::Stamp::operator==(const Stamp& other) const {
-  return device == other.device && inode == other.inode && SameTime(changed, other.changed) &&
-         SameTime(until, other.until);
-}
-
 bool FolderNames::Stamp::admits(const Stamp& now) const {
   if (device != now.device || inode != now.inode) return false;
   if (until.tv_sec == 0 && until.tv_nsec == 0) return SameTime(changed, now.changed);

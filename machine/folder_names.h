@@ -70,7 +70,6 @@ class FolderNames {
     ino_t inode;
     timespec changed;
     timespec until{};  // zero: changed is the change time itself
-    bool operator==(const Stamp& other) const;
     // Whether a list of this stamp is the folder as it stands now.
     bool admits(const Stamp& now) const;
   };
