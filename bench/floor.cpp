@@ -100,7 +100,8 @@ char gReadBuffer[32768], gWriteBuffer[65536];
 bool ConvertBuffered(FILE* file, const std::string& name) {
   std::setvbuf(file, gReadBuffer, _IOFBF, sizeof gReadBuffer);
   Layout layout{};
-  if (std::fread(gHead, 1, 54, file) != 54 || !LayoutOf(gHead, layout)) return Fail(name, "not a BMP file the floor takes");
+  if (std::fread(gHead, 1, 54, file) != 54 || !LayoutOf(gHead, layout))
+    return Fail(name, "not a BMP file the floor takes");
   if (layout.bits == 8) {
     std::fseek(file, 14 + static_cast<long>(layout.infoSize), SEEK_SET);
     for (int i = 0; i < 256; ++i) {
@@ -125,7 +126,10 @@ bool SaveBuffered(int dirFd, const std::string& name) {
   const char* temp = "PXLO0000.$$$";
   int fd = openat(dirFd, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!file) return Fail(name, "cannot create the temporary file");
+  if (!file) {
+    if (fd >= 0) close(fd), unlinkat(dirFd, temp, 0);
+    return Fail(name, "cannot create the temporary file");
+  }
   std::setvbuf(file, gWriteBuffer, _IOFBF, sizeof gWriteBuffer);
   bool written = std::fwrite(gMgg, 1, MggHeaderSize, file) == MggHeaderSize;
   for (int r = 0; r < ScreenRows; ++r)
@@ -183,6 +187,7 @@ int main(int argc, char** argv) {
     if (buffered) {
       int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);
       FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+      if (fd >= 0 && !file) close(fd);
       bool done = file ? ConvertBuffered(file, name) : Fail(name, std::strerror(errno));
       if (file) std::fclose(file);
       if (!done || !SaveBuffered(dirfd(dir), name)) status = 1;
