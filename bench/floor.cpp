@@ -127,7 +127,10 @@ bool SaveBuffered(int dirFd, const std::string& name) {
   int fd = openat(dirFd, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!file) {
-    if (fd >= 0) close(fd), unlinkat(dirFd, temp, 0);
+    if (fd >= 0) {
+      close(fd);
+      unlinkat(dirFd, temp, 0);
+    }
     return Fail(name, "cannot create the temporary file");
   }
   std::setvbuf(file, gWriteBuffer, _IOFBF, sizeof gWriteBuffer);
