@@ -52,10 +52,8 @@ std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
   for (const std::string& name : programNames) {
     std::filesystem::path folder;
     uint16_t error = 0;
-    for (const std::string& found : handheld.search().matches(name, folder, error)) {
-      if (!machine::OpensPicture(found, "rb")) continue;
-      if (std::optional<std::filesystem::path> path = handheld.files().inFolder(folder, found)) paths.push_back(*path);
-    }
+    for (const machine::FolderFile& found : handheld.search().matches(name, folder, error))
+      if (machine::OpensPicture(found.dosName, "rb")) paths.push_back(folder / found.hostName);
   }
   return paths;
 }

@@ -47,9 +47,9 @@ bool HandOutOrder(const std::string& a, const std::string& b) {
 }
 
 // The facts of the file as it stands when handed out; one that is gone has size 0.
-void PutFileFacts(uint8_t* record, const std::optional<std::filesystem::path>& hostPath) {
+void PutFileFacts(uint8_t* record, const std::filesystem::path& hostPath) {
   std::error_code ec;
-  auto size = hostPath ? std::filesystem::file_size(*hostPath, ec) : 0;
+  auto size = std::filesystem::file_size(hostPath, ec);
   uint32_t bytes = ec || size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
   record[21] = 0x20;  // archive
   StoreWord(record + 22, 0);
@@ -60,7 +60,7 @@ void PutFileFacts(uint8_t* record, const std::optional<std::filesystem::path>& h
 
 }  // namespace
 
-std::vector<FolderFile> DirSearch::collect(const std::string& pattern, std::filesystem::path& folder,
+std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
                                            uint16_t& error) const {
   size_t start = NameStart(pattern);
   std::optional<std::filesystem::path> found = files_.folder(pattern.substr(0, start));
@@ -78,18 +78,11 @@ std::vector<FolderFile> DirSearch::collect(const std::string& pattern, std::file
   return files;
 }
 
-std::vector<std::string> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
-                                            uint16_t& error) const {
-  std::vector<std::string> names;
-  for (FolderFile& file : collect(pattern, folder, error)) names.push_back(std::move(file.dosName));
-  return names;
-}
-
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
   FolderNames::Pass pass = files_.pass();
   uint16_t error = 0;
   std::filesystem::path folder;
-  std::vector<FolderFile> found = collect(pattern, folder, error);
+  std::vector<FolderFile> found = matches(pattern, folder, error);
   trace_.format("find first %s attr=%u found=%zu", pattern.c_str(), attr, found.size());
   std::memset(record, 0, RecordSize);
   if (error) return error;

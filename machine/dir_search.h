@@ -26,9 +26,9 @@ class DirSearch {
   uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
   uint16_t findNext(uint8_t* record);
 
-  // The DOS names of a pattern's ordinary files, in the order handed out,
-  // and the host folder they are in.
-  std::vector<std::string> matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
+  // A pattern's ordinary files, in the order handed out, and the host
+  // folder they are in.
+  std::vector<FolderFile> matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
 
  private:
   struct Search {
@@ -37,7 +37,6 @@ class DirSearch {
     std::vector<FolderFile> found;
     size_t next = 0;
   };
-  std::vector<FolderFile> collect(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
   uint16_t handOut(uint32_t id, uint8_t* record);
 
   const DosFiles& files_;

@@ -111,12 +111,6 @@ std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
   return files;
 }
 
-std::optional<fs::path> DosFiles::inFolder(const fs::path& hostFolder, const std::string& dosName) const {
-  FolderNames::Pass pass(names_);
-  if (dosName.empty() || dosName.find_first_of("\\/") != std::string::npos) return std::nullopt;
-  return find(hostFolder, dosName);
-}
-
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   FolderNames::Pass pass(names_);
   std::string name = hostFile.filename().string();

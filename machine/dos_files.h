@@ -78,8 +78,6 @@ class DosFiles {
   void handedOut(std::string dosName, std::filesystem::path hostPath) const {
     handedOut_ = {std::move(dosName), std::move(hostPath)};
   }
-  // The host path of a bare DOS name in a host folder.
-  std::optional<std::filesystem::path> inFolder(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // One look at each folder for the lookups made while it lasts (a search
   // and the first name it hands out, say).
   FolderNames::Pass pass() const { return FolderNames::Pass(names_); }
