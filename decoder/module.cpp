@@ -71,8 +71,6 @@ int Make(const Request& r, const std::string& head) {
   return PexloMadeBmp;
 }
 
-bool Stopped(const Request& r) { return r.stopped && r.stopped(r.context) != 0; }
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int PexloStart(void) { return decoder::Started() ? 1 : 0; }
@@ -95,7 +93,7 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePictureUntil(cons
     modules = decoder::NeedsModules(path, bytes, head.size());
     if (!modules) {
       int result = Make(request, head);
-      if (result != PexloRefused || Stopped(request)) return result;
+      if (result != PexloRefused || decoder::Stop{stopped, context}()) return result;
     }
   }
   std::unique_lock alone(gHold);

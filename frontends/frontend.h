@@ -9,7 +9,6 @@
 #include "machine/screen_watcher.h"
 #include "machine/shown_screen.h"
 #include "frontends/display_choice.h"
-#include "frontends/frame_pacer.h"
 #include "frontends/terminal_mode.h"
 
 namespace frontends {
@@ -28,8 +27,6 @@ struct FrontendSettings {
   int scale = 2;  // the window's
   TerminalMode terminal = TerminalMode::Auto;
 };
-
-using machine::GreyOfValue;
 
 // What is shown, for the window's title and the terminal's last line: the
 // picture's host name, its place in the run, the rows shown of a tall one,

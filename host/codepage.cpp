@@ -1,6 +1,5 @@
 #include "host/codepage.h"
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -17,21 +16,13 @@ bool LocaleIsUtf8() {
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-namespace {
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
 std::optional<std::string> ToCp932(std::string_view text) {
-  if (IsAscii(text)) return std::string(text);
+  if (machine::IsAscii(text)) return std::string(text);
   return machine::Utf8ToCp932(text);
 }
 
 std::string Cp932ToUtf8Lossy(std::string_view text) {
-  if (IsAscii(text)) return std::string(text);
+  if (machine::IsAscii(text)) return std::string(text);
   if (std::optional<std::string> whole = machine::Cp932ToUtf8(text)) return *whole;
   std::string out;
   for (size_t i = 0; i < text.size();) {

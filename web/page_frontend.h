@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "frontends/frame_pacer.h"
 #include "frontends/frontend.h"
 #include "machine/shown_screen.h"
 

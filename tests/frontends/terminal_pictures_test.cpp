@@ -17,7 +17,7 @@ namespace {
 
 int PatternValue(int x, int y) { return (x + y / 3 + x * y % 7) & 3; }
 
-using frontends::GreyOfValue;
+using machine::GreyOfValue;
 using Shown = machine::ShownScreen;
 constexpr int ScreenHeight = Shown::Height;
 constexpr int ScreenWidth = Shown::Width;
