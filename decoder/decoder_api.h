@@ -8,7 +8,10 @@
 extern "C" {
 #endif
 
-enum PexloFit { PexloFitNone = 0, PexloFitInside = 1, PexloFitFill = 2 };
+/* A fitted picture smaller than the screen is laid in the middle of a white
+   640 x 240 picture, unless PexloFitTiled is added to the fit: then it is
+   made alone, for the program to repeat across the screen. */
+enum PexloFit { PexloFitNone = 0, PexloFitInside = 1, PexloFitFill = 2, PexloFitTiled = 4 };
 enum PexloMade { PexloAsStored = 0, PexloMadeBmp = 1, PexloRefused = 2 };
 
 /* Hands out the buffer that the made BMP file is written into; null when

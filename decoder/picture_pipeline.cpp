@@ -152,6 +152,23 @@ bool Finish(Picture& picture) {
   return OverWhite(picture) && To8Bits(picture) && ToRgb(picture);
 }
 
+// A fitted picture fills the screen: one smaller than it lies in the middle
+// of white, its corner at ((640 - w) / 2, (240 - h) / 2), so that it shows
+// alone whatever the screen showed before.
+bool Centred(Picture& picture) {
+  int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
+  if (width >= ScreenWidth && height >= ScreenHeight) return true;
+  return Apply(picture, [width, height](VipsImage* in, VipsImage** out) {
+    return vips_embed(in, out, (ScreenWidth - width) / 2, (ScreenHeight - height) / 2, ScreenWidth, ScreenHeight,
+                      "extend", VIPS_EXTEND_WHITE, nullptr);
+  });
+}
+
+// Fitted and finished, then centred unless it is to be tiled.
+bool FinishFitted(Picture& picture, int fit) { return Finish(picture) && ((fit & PexloFitTiled) || Centred(picture)); }
+
+PexloFit ShapeOf(int fit) { return static_cast<PexloFit>(fit & ~PexloFitTiled); }
+
 // The whole picture, turned upright.
 Picture Decoded(const char* path, Picture picture) {
   if (Orientation(picture.get()) <= 1) return picture;
@@ -259,7 +276,7 @@ Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
   }
   Picture picture = ReadPlainBmp(path, reason);
   if (!picture) return nullptr;
-  if (!Shrink(picture, fit) || !Finish(picture)) {
+  if (!Shrink(picture, ShapeOf(fit)) || !FinishFitted(picture, fit)) {
     reason = LibraryError();
     return nullptr;
   }
@@ -273,8 +290,10 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
   }
   Picture picture = Load(path, VIPS_ACCESS_SEQUENTIAL);
   if (picture && TooLarge(picture.get(), reason)) return nullptr;
-  if (picture) picture = fit == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), fit);
-  if (!picture || !Finish(picture)) {
+  PexloFit shape = ShapeOf(fit);
+  if (picture)
+    picture = shape == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), shape);
+  if (!picture || !(shape == PexloFitNone ? Finish(picture) : FinishFitted(picture, fit))) {
     reason = LibraryError();
     return nullptr;
   }

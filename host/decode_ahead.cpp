@@ -46,18 +46,6 @@ AheadLimits AheadLimitsFor(Fit fit) {
   return {std::min(cores, MaxFitWorkers), FitWaiting, WaitingBytes};
 }
 
-std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
-                                                    const std::vector<std::string>& programNames) {
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : programNames) {
-    std::filesystem::path folder;
-    uint16_t error = 0;
-    for (const machine::FolderFile& found : handheld.search().matches(name, folder, error))
-      if (machine::OpensPicture(found.dosName, "rb")) paths.push_back(folder / found.hostName);
-  }
-  return paths;
-}
-
 bool DecodeAhead::Stamp::operator==(const Stamp& other) const {
   return device == other.device && inode == other.inode && size == other.size &&
          modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;

@@ -37,11 +37,6 @@ struct AheadLimits {
 // picture may be large, and fewer are made at once.
 AheadLimits AheadLimitsFor(Fit fit);
 
-// The host files the program will open as pictures, in order: each picture
-// argument's matches as drive C: lists them.
-std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
-                                                    const std::vector<std::string>& programNames);
-
 class DecodeAhead {
  public:
   // start is called once, on the calling thread, before the first worker.

@@ -39,10 +39,11 @@ unsigned char* AllocateFor(void* context, size_t size) { return Allocate(static_
 
 int Stopped(void* context) { return static_cast<Making*>(context)->stop->load() ? 1 : 0; }
 
-int FitOf(Fit fit) {
+int FitOf(Fit fit, bool tiled = false) {
+  int tile = tiled ? PexloFitTiled : 0;
   switch (fit) {
-    case Fit::Inside: return PexloFitInside;
-    case Fit::Fill: return PexloFitFill;
+    case Fit::Inside: return PexloFitInside | tile;
+    case Fit::Fill: return PexloFitFill | tile;
     case Fit::None: break;
   }
   return PexloFitNone;
@@ -62,7 +63,7 @@ machine::MadePicture MadeOf(int result, machine::MadePicture made, const char* w
 
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   int mode = FitOf(fit);
-  return [make, mode](const std::filesystem::path& hostPath) {
+  return [make, mode](const std::filesystem::path& hostPath, int) {
     machine::MadePicture made;
     char why[256] = "";
     int result = make(hostPath.c_str(), mode, Allocate, &made.bytes, why, sizeof why);
@@ -70,8 +71,8 @@ machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   };
 }
 
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
-  int mode = FitOf(fit);
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, bool tiled) {
+  int mode = FitOf(fit, tiled);
   return [make, mode](const std::filesystem::path& hostPath, const std::atomic<bool>& stop) {
     machine::MadePicture made;
     Making making{&made.bytes, &stop};
@@ -81,7 +82,7 @@ StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
   };
 }
 
-std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
+std::optional<Decoder> LoadDecoder(Fit fit, bool tiled, std::string& why) {
   // Kept loaded to the end of the process, as the imaging library expects.
   void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) {
@@ -96,7 +97,7 @@ std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
     return std::nullopt;
   }
   // A library that cannot start refuses each picture with its reason.
-  return Decoder{StoppableMakerOf(make, fit), [start] { start(); }};
+  return Decoder{StoppableMakerOf(make, fit, tiled), [start] { start(); }};
 }
 
 }  // namespace host

@@ -15,8 +15,9 @@ namespace host {
 // The maker over the module's entry.
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
-// The maker over the module's entry that gives up once told to stop.
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit);
+// The maker over the module's entry that gives up once told to stop; tiled:
+// a fitted picture is made alone, for -w to repeat, not centred on white.
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, bool tiled = false);
 
 struct Decoder {
   StoppableMaker make;         // says why it refuses a picture in the result's reason
@@ -24,6 +25,6 @@ struct Decoder {
 };
 
 // Null, with the reason, when the module cannot be loaded.
-std::optional<Decoder> LoadDecoder(Fit fit, std::string& why);
+std::optional<Decoder> LoadDecoder(Fit fit, bool tiled, std::string& why);
 
 }  // namespace host

@@ -56,7 +56,7 @@ void Outcomes::endRun() {
   if (kind != machine::MachineKind::MobileGear && kind != machine::MachineKind::MobileGearRom) {
     fail(argument_ + ": not shown: the program runs only on the handheld (see --machine)");
   } else {
-    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)" + driveHint());
+    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)");
   }
 }
 
@@ -81,16 +81,7 @@ std::string Outcomes::noMatch() const {
   std::error_code ec;
   if (!pattern && fs::is_directory(fs::path(handheld_.config().driveC) / argument_, ec))
     return argument_ + ": a folder, not a picture file";
-  return argument_ + (pattern ? ": no file matches" : ": not found") + driveHint();
-}
-
-// A host path is looked for below drive C:; say which folder that is.
-std::string Outcomes::driveHint() const {
-  if (argument_.empty() || argument_[0] != '/') return "";
-  std::error_code ec;
-  fs::path driveC = fs::absolute(handheld_.config().driveC, ec).lexically_normal();
-  if (!driveC.has_filename() && driveC.has_relative_path()) driveC = driveC.parent_path();
-  return " (it is looked for under drive C:, which is " + driveC.string() + "; see --drive-c)";
+  return argument_ + (pattern ? ": no file matches" : ": not found");
 }
 
 void Outcomes::searched(const std::string& pattern, uint16_t error, const std::string& found) {
@@ -131,6 +122,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, int e
   picture_ = Picture();
   picture_->dosName = dosName;
   picture_->hostName = ok ? shownPath(file->hostPath) : hostNameOf(dosName);
+  if (ok) picture_->hostPath = file->hostPath;
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
   if (!ok) {
@@ -165,9 +157,22 @@ void Outcomes::renamed(const std::string& from, const std::string&, int error, c
   if (hostPath) {
     picture_->saved = true;
     picture_->savedAs = shownPath(*hostPath);
+    checkSharedOutput(*picture_);
   } else {
     saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
   }
+}
+
+// Two pictures of the run saved as one MGG file: the later one holds it.
+void Outcomes::checkSharedOutput(const Picture& picture) {
+  std::error_code ec;
+  fs::path output = fs::weakly_canonical(fs::absolute(picture.savedAs, ec), ec);
+  fs::path source = fs::weakly_canonical(fs::absolute(picture.hostPath, ec), ec);
+  auto [earlier, first] = saved_.try_emplace(output, SavedBy{source, picture.hostName});
+  if (first || earlier->second.picture == source) return;
+  fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + earlier->second.shown +
+       " was saved as earlier in the run: it now holds " + picture.hostName);
+  earlier->second = SavedBy{source, picture.hostName};
 }
 
 void Outcomes::removed(const std::string& dosName, bool, int lastError) {
@@ -193,6 +198,7 @@ void Outcomes::finishPicture() {
     messages_.say(p.hostName + " (" + dos + "): " + what);
   }
   picture_.reset();
+  if (settings_.progress) settings_.progress->advance();
 }
 
 }  // namespace host

@@ -1,10 +1,9 @@
 #include "host/picture_check.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
+
+#include "host/picture_formats.h"
 
 namespace host {
 
@@ -13,20 +12,6 @@ namespace {
 constexpr size_t HeadersSize = 54;  // the BMP file header and information header
 constexpr const char* ConvertHint =
     " (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)";
-
-// Up to n bytes from the start of an open file, its position left as it is.
-std::string HeadOf(int fd, size_t n) {
-  std::string bytes(n, '\0');
-  size_t have = 0;
-  while (have < n) {
-    ssize_t got = ::pread(fd, bytes.data() + have, n - have, static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<size_t>(got);
-  }
-  bytes.resize(have);
-  return bytes;
-}
 
 uint32_t U32(const std::string& b, size_t at) {
   auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])); };

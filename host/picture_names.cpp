@@ -42,9 +42,17 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
   fs::path host = driveC_ / below;
   fs::file_status status = fs::status(host, ec);
   if (!fs::exists(status) || fs::is_directory(status)) return std::nullopt;
+  bool aliased = false;
+  std::optional<std::string> dos = dosPath(below, &aliased);
+  if (!dos) return std::nullopt;
+  // The program splits at "\" only: a "/" would have it open the bare name.
+  if (!aliased && argument.find('/') == std::string::npos) return std::nullopt;
+  return given.is_absolute() ? "\\" + *dos : *dos;
+}
+
+std::optional<std::string> PictureNames::dosPath(const fs::path& below, bool* aliased) {
   std::string dos;
   fs::path folder = driveC_;
-  bool aliased = false;
   for (const fs::path& part : below) {
     std::string name = part.string();
     if (name == "." || name == ".." || name.empty()) return std::nullopt;
@@ -52,14 +60,12 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
     if (!spelled || !machine::IsValidShortName(*spelled)) {
       spelled = dosName(folder, name);
       if (!spelled) return std::nullopt;
-      aliased = true;
+      if (aliased) *aliased = true;
     }
-    if (given.is_absolute() || !dos.empty()) dos += '\\';
+    if (!dos.empty()) dos += '\\';
     dos += *spelled;
     folder /= name;
   }
-  // The program splits at "\" only: a "/" would have it open the bare name.
-  if (!aliased && argument.find('/') == std::string::npos) return std::nullopt;
   return dos;
 }
 

@@ -46,6 +46,12 @@ bool HandOutOrder(const std::string& a, const std::string& b) {
   return a < b;
 }
 
+std::vector<FolderFile> InHandOutOrder(std::vector<FolderFile> files) {
+  std::sort(files.begin(), files.end(),
+            [](const FolderFile& a, const FolderFile& b) { return HandOutOrder(a.dosName, b.dosName); });
+  return files;
+}
+
 // The facts of the file as it stands when handed out; one that is gone has size 0.
 void PutFileFacts(uint8_t* record, const std::filesystem::path& hostPath) {
   std::error_code ec;
@@ -71,11 +77,13 @@ std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::file
   folder = *found;
   DosPattern wanted(std::string_view(pattern).substr(start));
   std::vector<FolderFile> files =
-      files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
-  std::sort(files.begin(), files.end(),
-            [](const FolderFile& a, const FolderFile& b) { return HandOutOrder(a.dosName, b.dosName); });
+      InHandOutOrder(files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); }));
   error = files.empty() ? NoMoreFiles : 0;
   return files;
+}
+
+std::vector<FolderFile> DirSearch::filesOf(const std::filesystem::path& hostFolder) const {
+  return InHandOutOrder(files_.regularFiles(hostFolder, [](std::string_view) { return true; }));
 }
 
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {

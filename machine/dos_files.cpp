@@ -208,6 +208,17 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
   return std::nullopt;
 }
 
+// With an output folder, the file goes there under the host name it would
+// have beside the others of its DOS folder, which is never written.
+std::optional<fs::path> DosFiles::written(const std::string& dosName, bool exclusive, bool* missing) const {
+  if (config_.outputFolder.empty()) return resolve(dosName, true, missing, exclusive);
+  std::optional<fs::path> beside = resolve(dosName, true);
+  if (!beside) return std::nullopt;
+  fs::path output = config_.outputFolder / beside->filename();
+  if (missing) *missing = !Exists(output);
+  return output;
+}
+
 namespace {
 
 // An empty file read from memory: a marker says what it says by existing,
@@ -280,7 +291,8 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
     // since is looked up as any name is.
     if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
     if (!file && (!handed || errno == ENOENT))
-      if (std::optional<fs::path> host = resolve(dosName, writing, nullptr, mode.find('x') != std::string::npos))
+      if (std::optional<fs::path> host = writing ? written(dosName, mode.find('x') != std::string::npos)
+                                                 : resolve(dosName, false))
         file = openHost(*host, dosName, parts->back(), mode, hostPath);
   }
   int error = errno;  // the caller may ask why the open failed
@@ -297,9 +309,9 @@ void DosFiles::ended(const fs::path& hostPath) {
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  std::optional<fs::path> source = resolve(from, false);
   bool targetMissing = false;
-  std::optional<fs::path> target = resolve(to, true, &targetMissing);
+  std::optional<fs::path> source = config_.outputFolder.empty() ? resolve(from, false) : written(from);
+  std::optional<fs::path> target = written(to, false, &targetMissing);
   std::error_code ec;
   if (source && target) {
     fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
@@ -324,7 +336,7 @@ int DosFiles::rename(const std::string& from, const std::string& to, fs::path* r
 int DosFiles::remove(const std::string& dosName) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  std::optional<fs::path> host = resolve(dosName, false);
+  std::optional<fs::path> host = config_.outputFolder.empty() ? resolve(dosName, false) : written(dosName);
   std::error_code ec;
   bool ok = false;
   if (host && IsRegular(*host)) {

@@ -2,8 +2,9 @@
 // separate folders, and every visible host name has one DOS name, its own or
 // an alias, found without regard to letter case (folder_names.h). A new
 // file under an alias is created under the host base name behind it. Files
-// open only when they are ordinary files, and no open can block. The
-// handheld's two marker files belong to the emulated system.
+// open only when they are ordinary files, and no open can block. The files
+// the program writes may go to an output folder instead. The handheld's two
+// marker files belong to the emulated system.
 #pragma once
 
 #include <sys/stat.h>
@@ -90,6 +91,9 @@ class DosFiles {
                                                bool* missing = nullptr, bool exclusive = false) const;
 
  private:
+  // The host path of a file the program writes (or renames or removes: its own).
+  std::optional<std::filesystem::path> written(const std::string& dosName, bool exclusive = false,
+                                               bool* missing = nullptr) const;
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
   // absent, when given, takes the host path of the name as spelled when the

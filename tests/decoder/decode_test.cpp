@@ -71,13 +71,15 @@ TEST_F(Decode, TheProgramSeesAPlain24BitBmpOfThePicture) {
             "biClrUsed = 0\nPlease push any key\nZuriFlag on\n");
 }
 
-TEST_F(Decode, WithoutTheOptionOtherFormatsAreRefusedAsBefore) {
+// A BMP the handheld refuses is refused without an option, and under
+// --no-decode so is every other format.
+TEST_F(Decode, WithoutTheOptionRefusedBmpsAreRefusedAsBefore) {
   tools::BmpPicture p = EightColours();
   TempDrive drive;
   drive.write("RLE8.BMP", tools::Rle8Bmp(EightColoursIndexed()));
   drive.write("REF.BMP", tools::EncodeBmp(p));
   ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
-  RunResult png = Show(drive, "P.PNG", {"-d"});
+  RunResult png = Show(drive, "P.PNG", {"--no-decode", "-d"});
   EXPECT_NE(png.out.find("This file is not BMP file"), std::string::npos);
   RunResult rle = Show(drive, "RLE8.BMP", {"-d"});
   EXPECT_NE(rle.out.find("biCompression = 1"), std::string::npos);

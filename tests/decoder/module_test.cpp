@@ -97,9 +97,9 @@ TEST(DecoderModule, RowsStoredTopDownAreFittedUpright) {
     p.pixel = [](int32_t, int32_t y) { return y < 150 ? 0xFFFFFFu : 0u; };  // white above black
     TempDrive drive;
     drive.write("P.BMP", tools::EncodeBmp(p));
-    Made made = Make(drive.path() / "P.BMP", PexloFitInside);
+    Made made = Make(drive.path() / "P.BMP", PexloFitInside | PexloFitTiled);  // the fitted picture alone
     ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
-    size_t rowBytes = (640 * 3 + 3) / 4 * 4;
+    size_t rowBytes = (560 * 3 + 3) / 4 * 4;
     EXPECT_EQ(made.bytes[54], 0) << topDown;                             // the bottom row, first in the file
     EXPECT_EQ(made.bytes[made.bytes.size() - rowBytes], 255) << topDown;  // the top row, last
   }

@@ -20,7 +20,9 @@ TEST(DecodeOptions, AreReadBeforeThePicture) {
            {{"pexlo", "--fit=inside", "*.jpg"}, false, Fit::Inside, ""},
            {{"pexlo", "--decode", "--fit=fill", "*.jpg"}, true, Fit::Fill, ""},
            {{"pexlo", "x.jpg", "--decode"}, false, Fit::None, "pexlo: --decode: options go before the first picture"},
-           {{"pexlo", "--fit=stretch", "x.jpg"}, false, Fit::None, "pexlo: bad value for --fit: stretch"},
+           {{"pexlo", "--fit=stretch", "x.jpg"}, false, Fit::None, "pexlo: bad value for --fit: stretch (inside or fill)"},
+           {{"pexlo", "--no-decode", "--fit", "x.jpg"}, false, Fit::None,
+            "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"},
        }) {
     host::ParsedCommandLine parsed = host::ParseHostCommandLine(c.args);
     EXPECT_EQ(parsed.error, c.error) << c.args[1];

@@ -112,7 +112,8 @@ TEST(CommandLine, BadHostOptionsEndWithStatusTwo) {
   TempDrive drive;
   RunResult run = RunPexlo(drive, {"--fault=nothing:1", "A.BMP"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "pexlo: bad value for --fault: nothing:1\n");
+  EXPECT_EQ(run.err, "pexlo: bad value for --fault: nothing:1 (getinfo:N, setspeed:N, setindicator:N, write:N or "
+                     "slowopen:N with N from 1, or farmem)\n");
   EXPECT_TRUE(run.trace.empty());
   RunSetup utf8;
   utf8.raw = false;
