@@ -7,6 +7,7 @@
 #include "host/codepage.h"
 #include "machine/dos_names.h"
 #include "machine/made_pictures.h"
+#include "machine/wildcard.h"
 
 namespace host {
 
@@ -27,8 +28,10 @@ bool IsDosPattern(std::string cp932) {
   return machine::IsValidShortName(cp932);
 }
 
-// Whether a DOS name has an extension, without which the program adds ".bmp".
-bool HasExtension(std::string_view dosName) { return dosName.find('.') != std::string_view::npos; }
+// Whether a name has an extension, without which the program adds ".bmp".
+bool HasExtension(std::string_view name) { return name.find('.') != std::string_view::npos; }
+
+std::string WithExtension(const std::string& name) { return HasExtension(name) ? name : name + ".bmp"; }
 
 std::string Shown(const fs::path& path) {
   fs::path normal = path.lexically_normal();
@@ -109,15 +112,28 @@ std::optional<std::vector<PictureRun>> PicturePlaces::folderRuns(const Place& pl
   return runs;
 }
 
-// Matched as the shell matches, letters folded as DOS folds them.
-std::optional<std::vector<PictureRun>> PicturePlaces::matchedRuns(const Place& place, const std::string& pattern,
+// A DOS pattern is the program's to match when its matches among the 8.3
+// names and aliases take in every file whose own name matches it, as the
+// shell matches, letters folded; else those files are matched by pexlo.
+std::optional<std::vector<PictureRun>> PicturePlaces::patternRuns(const Place& place, const std::string& pattern,
+                                                                  const std::optional<std::string>& spelled,
                                                                   const std::string& argument) {
-  std::vector<PictureRun> runs;
-  for (const machine::FolderFile& file : search_.filesOf(place.folder)) {
-    if (fnmatch(pattern.c_str(), file.hostName.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
-    if (std::optional<PictureRun> run = fileRun(place, file.hostName, Shown(place.folder / file.hostName)))
-      runs.push_back(std::move(*run));
+  std::optional<machine::DosPattern> dos;
+  if (spelled && IsDosPattern(*spelled)) dos.emplace(WithExtension(*spelled));
+  std::string own = WithExtension(pattern);
+  std::vector<const machine::FolderFile*> matched;
+  std::vector<machine::FolderFile> files = search_.filesOf(place.folder);
+  bool dosTakesAll = dos.has_value();
+  for (const machine::FolderFile& file : files) {
+    if (fnmatch(own.c_str(), file.hostName.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    matched.push_back(&file);
+    if (dos && !dos->matches(file.dosName)) dosTakesAll = false;
   }
+  if (dosTakesAll) return std::vector<PictureRun>{patternRun(place, *spelled, argument)};
+  std::vector<PictureRun> runs;
+  for (const machine::FolderFile* file : matched)
+    if (std::optional<PictureRun> run = fileRun(place, file->hostName, Shown(place.folder / file->hostName)))
+      runs.push_back(std::move(*run));
   if (runs.empty()) runs.push_back({{}, {}, argument, argument + ": no file matches"});
   return runs;
 }
@@ -141,11 +157,9 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
   if (last.empty() || HasWildcard(folder.string()) || !fs::is_directory(folder, ec)) return asWritten(argument);
   Place place = placeOf(folder, given.parent_path());
   std::optional<std::string> spelled = utf8_ ? ToCp932(last) : last;
+  if (HasWildcard(last)) return patternRuns(place, last, spelled, argument);
   std::optional<PictureRun> run;
-  if (HasWildcard(last)) {
-    if (!spelled || !IsDosPattern(*spelled)) return matchedRuns(place, last, argument);
-    run = patternRun(place, *spelled, argument);
-  } else if (fs::exists(fs::symlink_status(host, ec))) {
+  if (fs::exists(fs::symlink_status(host, ec))) {
     run = fileRun(place, last, argument);
   } else if (spelled) {
     // The program finds it missing, or adds ".bmp" to a name without an

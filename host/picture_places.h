@@ -3,8 +3,9 @@
 // could make: drive C:, 8.3 names, 79 characters. An argument below drive C:
 // whose DOS path fits goes as that path; any other file or pattern is run
 // with its own folder as drive C:. A folder stands for the pictures in it,
-// and a pattern that is no DOS pattern is matched against the files' own
-// names, each match a file of its own.
+// and a pattern whose DOS matches would leave out a file that its own name
+// matches is matched against the files' own names, each match a file of its
+// own.
 #pragma once
 
 #include <filesystem>
@@ -54,7 +55,8 @@ class PicturePlaces {
   std::optional<PictureRun> fileRun(const Place& place, const std::string& hostName, const std::string& argument);
   PictureRun patternRun(const Place& place, const std::string& pattern, const std::string& argument);
   std::optional<std::vector<PictureRun>> folderRuns(const Place& place, const std::string& argument);
-  std::optional<std::vector<PictureRun>> matchedRuns(const Place& place, const std::string& pattern,
+  std::optional<std::vector<PictureRun>> patternRuns(const Place& place, const std::string& pattern,
+                                                     const std::optional<std::string>& spelled,
                                                      const std::string& argument);
   std::optional<std::vector<PictureRun>> asWritten(const std::string& argument);
 

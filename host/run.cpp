@@ -84,8 +84,10 @@ std::vector<PictureRun> PlanRuns(const HostOptions& options, machine::Machine& h
 // The folder the MGG files are written into, made when it is missing.
 void MakeOutputFolder(const std::string& folder) {
   std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+    throw UsageError("pexlo: " + folder + ": --output-dir names a file, not a folder");
   std::filesystem::create_directories(folder, ec);
-  if (!std::filesystem::is_directory(folder))
+  if (!std::filesystem::is_directory(folder, ec))
     throw UsageError("pexlo: " + folder + ": cannot make the --output-dir folder" + (ec ? ": " + ec.message() : ""));
 }
 

@@ -1,12 +1,16 @@
 #include "tests/support/run_pexlo.h"
 
+#include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,6 +31,43 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+// A pseudo-terminal whose far end a spawned program takes as its standard
+// error; what it writes there is read back, its line ends as written.
+class ErrorTerminal {
+ public:
+  ErrorTerminal() {
+    if (openpty(&near_, &far_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    fcntl(near_, F_SETFD, FD_CLOEXEC);
+    fcntl(far_, F_SETFD, FD_CLOEXEC);
+  }
+  ~ErrorTerminal() {
+    if (far_ >= 0) close(far_);
+    close(near_);
+  }
+  void giveTo(posix_spawn_file_actions_t& actions) const { posix_spawn_file_actions_adddup2(&actions, far_, 2); }
+  // Everything written until the program has ended and closed it.
+  std::string readAll() {
+    close(far_);
+    far_ = -1;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(near_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // EIO once no one holds the far end
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+    std::string text;  // the terminal writes each line end as "\r\n"
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    return text;
+  }
+
+ private:
+  int near_ = -1;
+  int far_ = -1;
+};
 
 }  // namespace
 
@@ -74,7 +115,13 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::optional<ErrorTerminal> terminal;
+  if (setup.errorTerminal) {
+    terminal.emplace();
+    terminal->giveTo(actions);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   std::vector<char*> cargs;
   for (std::string& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
@@ -87,13 +134,14 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
   int spawned = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start pexlo");
+  std::string errorBytes = terminal ? terminal->readAll() : "";
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
 
   RunResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = Slurp(out);
-  result.err = Slurp(err);
+  result.err = terminal ? errorBytes : Slurp(err);
   result.trace = Lines(Slurp(trace));
   std::string screen = Slurp(dump);
   result.screen.assign(screen.begin(), screen.end());

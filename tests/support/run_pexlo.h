@@ -28,6 +28,7 @@ struct RunSetup {
   bool raw = true;                  // --codepage=raw
   std::vector<std::string> env;     // NAME=VALUE added to the environment
   bool unprivileged = false;        // as the user nobody when run as root, so that permissions hold
+  bool errorTerminal = false;       // standard error a terminal (a pseudo-terminal), its bytes in err
 };
 
 // Host options, program options and the picture, as on the command line;
