@@ -29,8 +29,13 @@ spread() { sort -g | awk '{v[NR] = $1} END {printf "%.3f (%.3f–%.3f)", v[int((
 
 declare -A times
 ratios=""
-for _ in $(seq "$rounds"); do
-  shared=$(cpu_ms "$here/build/pexlo") linked=$(cpu_ms "$static/pexlo")
+for round in $(seq "$rounds"); do
+  # Each build first in every other round, against the machine's drift.
+  if ((round % 2)); then
+    shared=$(cpu_ms "$here/build/pexlo") linked=$(cpu_ms "$static/pexlo")
+  else
+    linked=$(cpu_ms "$static/pexlo") shared=$(cpu_ms "$here/build/pexlo")
+  fi
   times[build]+="$shared " times[build-static]+="$linked "
   ratios+="$(awk -v a="$shared" -v b="$linked" 'BEGIN {print a / b}') "
 done

@@ -53,7 +53,9 @@ foreach(size IN LISTS PEXLO_ICON_SIZES)
   list(APPEND icons ${icon})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(pexlo_packaging ALL DEPENDS ${packaged}/pexlo.1.gz ${packaged}/changelog.gz ${icons})
+# Made with the program, so that whatever builds it can install it.
+add_custom_target(pexlo_packaging DEPENDS ${packaged}/pexlo.1.gz ${packaged}/changelog.gz ${icons})
+add_dependencies(pexlo pexlo_packaging)
 
 install(TARGETS pexlo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS pexlo_frontends pexlo_decoder LIBRARY DESTINATION ${PEXLO_MODULE_INSTALL_DIR})
