@@ -11,14 +11,12 @@
 
 namespace host {
 
-// Where the module of this file name is looked for, by the rule above.
-std::filesystem::path ModulePath(const char* name);
-
 // A loaded module, kept to the end of the process: the code its entries lead
 // to, and what the libraries it starts leave running, live there.
 class Module {
  public:
-  // Null, with the reason, when it cannot be loaded.
+  // The module of this file name, found by the rule above; null, with the
+  // reason, when it cannot be loaded.
   static std::optional<Module> Load(const char* name, std::string& why);
 
   // The named entry as a function of type Function; null when the module lacks it.
