@@ -50,9 +50,10 @@ machine::PictureMaker Decoding::maker() {
 machine::MadePicture Decoding::make(const fs::path& hostPath, int fd) {
   machine::MadePicture picture;
   if (makes_ == Makes::OtherFormats) {
-    std::optional<std::string_view> format = OtherFormatOf(HeadOf(fd, PictureHeadBytes));
+    std::string head = HeadOf(fd, PictureHeadBytes);
+    std::optional<std::string_view> format = OtherFormatOf(head);
     if (!format) {
-      note_ = {true, picture.kind, ""};
+      note_ = {true, picture.kind, "", std::move(head)};
       return picture;  // a BMP, or no picture: as the handheld reads it
     }
     if (!ahead_ && load()) foreseeOtherFormats(hostPath);
@@ -62,7 +63,7 @@ machine::MadePicture Decoding::make(const fs::path& hostPath, int fd) {
     }
   }
   if (ahead_) picture = ahead_->take(hostPath);
-  note_ = {true, picture.kind, picture.reason};
+  note_ = {true, picture.kind, picture.reason, {}};
   return picture;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "host/codepage.h"
 #include "host/picture_check.h"
@@ -142,6 +143,7 @@ std::string Outcomes::refusalOf(const Picture& picture, int fd) {
     made->fresh = false;
     if (made->kind == machine::MadePicture::Kind::Made) return "";
     if (made->kind == machine::MadePicture::Kind::Refused) return made->reason;
+    if (!made->head.empty()) return RefusalOfHead(std::exchange(made->head, {}), picture.mgg);  // read by the maker
   }
   return fd >= 0 ? RefusalOf(fd, picture.mgg) : "";
 }
@@ -164,12 +166,15 @@ void Outcomes::renamed(const std::string& from, const std::string&, int error, c
 }
 
 // Two pictures of the run saved as one MGG file: the later one holds it.
+// Files are told by their paths from the folder the host started in, so a
+// save costs no system call; one picture named two ways is no clash.
 void Outcomes::checkSharedOutput(const Picture& picture) {
   std::error_code ec;
-  fs::path output = fs::weakly_canonical(fs::absolute(picture.savedAs, ec), ec);
-  fs::path source = fs::weakly_canonical(fs::absolute(picture.hostPath, ec), ec);
+  if (startFolder_.empty()) startFolder_ = fs::current_path(ec);
+  fs::path output = (startFolder_ / picture.savedAs).lexically_normal();
+  fs::path source = (startFolder_ / picture.hostPath).lexically_normal();
   auto [earlier, first] = saved_.try_emplace(output, SavedBy{source, picture.hostName});
-  if (first || earlier->second.picture == source) return;
+  if (first || earlier->second.picture == source || fs::equivalent(earlier->second.picture, source, ec)) return;
   fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + earlier->second.shown +
        " was saved as earlier in the run: it now holds " + picture.hostName);
   earlier->second = SavedBy{source, picture.hostName};

@@ -21,6 +21,7 @@ struct MadeNote {
   bool fresh = false;
   machine::MadePicture::Kind kind = machine::MadePicture::Kind::AsStored;
   std::string reason;  // why it was refused
+  std::string head;    // the first bytes of a picture read as stored, when the maker read them
 };
 
 struct OutcomeSettings {
@@ -94,6 +95,7 @@ class Outcomes final : public machine::FileEvents {
     std::string shown;
   };
   std::map<std::filesystem::path, SavedBy> saved_;
+  std::filesystem::path startFolder_;
 };
 
 }  // namespace host

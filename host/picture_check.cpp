@@ -55,12 +55,12 @@ std::string BmpRefusal(const std::string& h) {
   return "";
 }
 
+}  // namespace
+
 std::string RefusalOfHead(const std::string& head, bool mgg) {
   if (mgg) return head.size() < 4 || U16(head, 0) != 256 ? "not an MGG picture" : "";
   return BmpRefusal(head);
 }
-
-}  // namespace
 
 std::string RefusalOf(int fd, bool mgg) { return RefusalOfHead(HeadOf(fd, mgg ? 4 : HeadersSize), mgg); }
 

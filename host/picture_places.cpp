@@ -151,15 +151,19 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
   fs::path given(argument);
   fs::path host = given.is_absolute() ? given : driveC_ / given;
   std::string last = given.filename().string();
+  bool pattern = HasWildcard(last);
   std::error_code ec;
-  if (!HasWildcard(last) && fs::is_directory(host, ec)) return folderRuns(placeOf(host, given), argument);
+  // One look at the file named; its folder is looked at only when it is missing.
+  fs::file_status status = pattern ? fs::file_status() : fs::status(host, ec);
+  if (fs::is_directory(status)) return folderRuns(placeOf(host, given), argument);
   fs::path folder = host.parent_path();
-  if (last.empty() || HasWildcard(folder.string()) || !fs::is_directory(folder, ec)) return asWritten(argument);
+  if (last.empty() || HasWildcard(folder.string()) || (!fs::exists(status) && !fs::is_directory(folder, ec)))
+    return asWritten(argument);
   Place place = placeOf(folder, given.parent_path());
   std::optional<std::string> spelled = utf8_ ? ToCp932(last) : last;
-  if (HasWildcard(last)) return patternRuns(place, last, spelled, argument);
+  if (pattern) return patternRuns(place, last, spelled, argument);
   std::optional<PictureRun> run;
-  if (fs::exists(fs::symlink_status(host, ec))) {
+  if (fs::exists(status)) {
     run = fileRun(place, last, argument);
   } else if (spelled) {
     // The program finds it missing, or adds ".bmp" to a name without an
@@ -172,6 +176,7 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
 }
 
 size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, std::vector<fs::path>& pictures) {
+  machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   size_t count = 0;
   for (const PictureRun& run : runs) {
     if (!run.problem.empty()) continue;
