@@ -92,7 +92,7 @@ PictureRun PicturePlaces::patternRun(const Place& place, const std::string& patt
                                                     const std::string& argument) {
   PictureRun run = placed(place, pattern, argument);
   // Below drive C:, with 8.3 folder names as written, it goes as written.
-  if (run.driveC == driveC_ && !place.absolute) {
+  if (place.below && run.driveC == driveC_ && !place.absolute) {
     bool aliased = false;
     namesAt(driveC_).dosPath(*place.below, &aliased);
     std::optional<std::string> written = utf8_ ? ToCp932(argument) : argument;
