@@ -77,6 +77,15 @@ HostOption Flag(std::string_view name, std::string_view help, bool HostOptions::
   return {name, Takes::Nothing, "", help, [member](const std::string&, HostOptions& o) { return o.*member = true; }};
 }
 
+// --decode or --no-decode, of which the last given holds.
+HostOption Decoding(std::string_view name, std::string_view help, bool decode) {
+  return {name, Takes::Nothing, "", help, [decode](const std::string&, HostOptions& o) {
+            o.decode = decode;
+            o.noDecode = !decode;
+            return true;
+          }};
+}
+
 // A file or folder name, which may not be empty.
 HostOption Path(std::string_view name, std::string form, std::string_view help, std::string HostOptions::*member) {
   return {name, Takes::Value, std::move(form), help, [member](const std::string& v, HostOptions& o) {
@@ -150,21 +159,12 @@ std::vector<HostOption> MakeList() {
            &HostOptions::outputDir),
       Path("screen-init", "FILE", "65,536 bytes loaded into screen memory before the run", &HostOptions::screenInit),
       Path("screen-dump", "FILE", "the whole screen memory written out after the run", &HostOptions::screenDump),
-      {"decode", Takes::Nothing, "",
-       "show every picture the handheld does not show: the\nBMP files it refuses too, made into the BMP files it\n"
-       "shows, at their own size",
-       [](const std::string&, HostOptions& o) {
-         o.decode = true;
-         o.noDecode = false;
-         return true;
-       }},
-      {"no-decode", Takes::Nothing, "",
-       "make no picture: a JPEG, PNG, GIF, ... gets the\nhandheld's own refusal, as any file that is no BMP",
-       [](const std::string&, HostOptions& o) {
-         o.noDecode = true;
-         o.decode = false;
-         return true;
-       }},
+      Decoding("decode",
+               "show every picture the handheld does not show: the\nBMP files it refuses too, made into the BMP files it\n"
+               "shows, at their own size",
+               true),
+      Decoding("no-decode", "make no picture: a JPEG, PNG, GIF, ... gets the\nhandheld's own refusal, as any file that is no BMP",
+               false),
       {"fit", Takes::MaybeValue, "inside|fill",
        "scale every picture, BMPs too, down to the screen,\nkeeping its proportions (fill: cover the screen,\n"
        "cropping the rest); implies --decode",
