@@ -143,6 +143,8 @@ void ConvertBmp(FILE* file, const BmpDepth& depth) {
   const BmpFileHeader& fileHeader = gProgram.gBmpFileHeader;
   const BmpInfoHeader& info = gProgram.gBmpInfoHeader;
   RowConverter convertRow = RowConverters[&depth - BmpDepths];
+  // A dithered depth with a palette takes its pixels' grey levels from it;
+  // the 1- and 2-bit depths pass their palettes over.
   if (depth.dithered && depth.paletteEntries) {
     std::fseek(file, static_cast<long>(BmpFileHeaderSize + info.biSize), SEEK_SET);
     ReadGreyPalette(file, depth.paletteEntries, gProgram.gPaletteGrey);
