@@ -3,11 +3,12 @@
 # only the standard library, the door and one another; the door only the
 # machine; the machine knows no host, front-end, decoder or page; only the
 # front-ends include display and terminal headers, only the decoder the
-# imaging library's, only the page Emscripten's. The decoder and the machine
-# read one header of the program, as the host does: the BMP rule
-# (bmp/bmp_rule.h), which needs nothing beyond the standard library, so that
-# which BMP files the handheld shows is written once. Every folder with
-# sources has a row, so that a new one is placed on purpose.
+# imaging library's, only the page Emscripten's. Of the program's folders,
+# the host reads the driver (the entry, the state it resets), and it, the
+# decoder and the machine the BMP rule (bmp/bmp_rule.h), which needs nothing
+# beyond the standard library: which BMP files the handheld shows is written
+# once. Every folder with sources has a row, so that a new one is placed on
+# purpose.
 set -u
 root="$1"
 status=0
