@@ -20,7 +20,7 @@ display='^<(SDL|chafa|termios|curses|ncurses)'
 imaging='^<vips/'
 page='^<emscripten'
 anyof() { local IFS='|'; echo "$*"; }
-# The one header of the program that others read.
+# The program's BMP rule, which the host, the decoder and the machine read.
 rule=bmp/bmp_rule.h
 
 # folders | what they may include in quotes (folders, or one header) | the
