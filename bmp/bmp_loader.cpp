@@ -98,9 +98,14 @@ int ShowOpenBmp(FILE* file, const char* path) {
   }
   SetShownArea();
   gProgram.gBuffered = 0;
-  const BmpDepth* depth = FindBmpDepth(info.biBitCount);
-  if (!depth) return 1;
-  ConvertBmp(file, *depth);
+  switch (info.biBitCount) {
+    case 1: ConvertBmp1(file); break;
+    case 2: ConvertBmp2(file); break;
+    case 4: ConvertBmp4(file); break;
+    case 8: ConvertBmp8(file); break;
+    case 24: ConvertBmp24(file); break;
+    default: return 1;
+  }
   uint16_t endKey = Present();
   if (gProgram.gOptSaveMgg) SaveToMgg(path);
   return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;

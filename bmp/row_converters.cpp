@@ -138,11 +138,13 @@ WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int cols, int
 
 const RowConverter RowConverters[BmpDepthCount] = {ConvertRow1, ConvertRow2, ConvertRow4, ConvertRow8, ConvertRow24};
 
-// The frame every depth shares.
-void ConvertBmp(FILE* file, const BmpDepth& depth) {
+namespace {
+
+// The frame every depth shares: the palette, the picture's top rows onto
+// the screen, then the tall picture buffer.
+void ConvertFrame(FILE* file, const BmpDepth& depth, RowConverter convertRow) {
   const BmpFileHeader& fileHeader = gProgram.gBmpFileHeader;
   const BmpInfoHeader& info = gProgram.gBmpInfoHeader;
-  RowConverter convertRow = RowConverters[&depth - BmpDepths];
   // A dithered depth with a palette takes its pixels' grey levels from it;
   // the 1- and 2-bit depths pass their palettes over.
   if (depth.dithered && depth.paletteEntries) {
@@ -161,3 +163,11 @@ void ConvertBmp(FILE* file, const BmpDepth& depth) {
   }
   BufferTallPicture(file, convertRow);
 }
+
+}  // namespace
+
+void ConvertBmp1(FILE* file) { ConvertFrame(file, BmpDepths[0], ConvertRow1); }
+void ConvertBmp2(FILE* file) { ConvertFrame(file, BmpDepths[1], ConvertRow2); }
+void ConvertBmp4(FILE* file) { ConvertFrame(file, BmpDepths[2], ConvertRow4); }
+void ConvertBmp8(FILE* file) { ConvertFrame(file, BmpDepths[3], ConvertRow8); }
+void ConvertBmp24(FILE* file) { ConvertFrame(file, BmpDepths[4], ConvertRow24); }

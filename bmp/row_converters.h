@@ -20,10 +20,14 @@ void ConvertRow24(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow)
 // The row conversion of each depth, in the order of BmpDepths.
 extern const RowConverter RowConverters[BmpDepthCount];
 
-// The converter of a depth (an entry of BmpDepths), on the file just after
-// its headers: the palette, the picture's top rows onto the screen, then the
-// tall picture buffer.
-void ConvertBmp(FILE* file, const BmpDepth& depth);
+// The converter of each depth, on the file just after its headers: the
+// palette, the picture's top rows onto the screen, then the tall picture
+// buffer.
+void ConvertBmp1(FILE* file);
+void ConvertBmp2(FILE* file);
+void ConvertBmp4(FILE* file);
+void ConvertBmp8(FILE* file);
+void ConvertBmp24(FILE* file);
 
 // The screen values of the first `entries` levels of gPaletteGrey at every
 // dither cell, for ConvertRow4 and ConvertRow8.
