@@ -164,10 +164,12 @@ bool Centred(Picture& picture) {
   });
 }
 
-// Fitted and finished, then centred unless it is to be tiled.
-bool FinishFitted(Picture& picture, int fit) { return Finish(picture) && ((fit & PexloFitTiled) || Centred(picture)); }
-
 PexloFit ShapeOf(int fit) { return static_cast<PexloFit>(fit & ~PexloFitTiled); }
+
+// Finished, and when fitted, centred unless it is to be tiled.
+bool Finished(Picture& picture, int fit) {
+  return Finish(picture) && (ShapeOf(fit) == PexloFitNone || (fit & PexloFitTiled) || Centred(picture));
+}
 
 // The whole picture, turned upright.
 Picture Decoded(const char* path, Picture picture) {
@@ -276,7 +278,7 @@ Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
   }
   Picture picture = ReadPlainBmp(path, reason);
   if (!picture) return nullptr;
-  if (!Shrink(picture, ShapeOf(fit)) || !FinishFitted(picture, fit)) {
+  if ((ShapeOf(fit) != PexloFitNone && !Shrink(picture, ShapeOf(fit))) || !Finished(picture, fit)) {
     reason = LibraryError();
     return nullptr;
   }
@@ -293,7 +295,7 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
   PexloFit shape = ShapeOf(fit);
   if (picture)
     picture = shape == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), shape);
-  if (!picture || !(shape == PexloFitNone ? Finish(picture) : FinishFitted(picture, fit))) {
+  if (!picture || !Finished(picture, fit)) {
     reason = LibraryError();
     return nullptr;
   }

@@ -10,7 +10,7 @@
 
 namespace host {
 
-// Bytes enough to tell every format below, and a BMP's headers.
+// Bytes enough to tell every format below, and a BMP's headers (BmpHeadSize).
 constexpr size_t PictureHeadBytes = 54;
 
 // Up to n bytes from the start of an open file, its position left as it is.
