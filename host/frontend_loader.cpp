@@ -88,6 +88,7 @@ class LoadedFrontend final : public frontends::Frontend {
   void present() override { link_.present(link_.frontend); }
   void linger() override { link_.linger(link_.frontend); }
   bool ownsTerminal() const override { return link_.owns_terminal(link_.frontend) != 0; }
+  void programText(std::string_view text) override { link_.program_text(link_.frontend, text.data(), text.size()); }
 
  private:
   PexloMachineLink machine_;  // lent to the module for the front-end's life

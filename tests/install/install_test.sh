@@ -69,7 +69,7 @@ exports=$(nm -D --defined-only "$work/prefix/bin/pexlo" | awk '$2 == "T" {print 
 check [ -z "$exports" ] || fail "the program exports functions: $exports"
 module=$(ls "$work"/prefix/lib*/pexlo/pexlo_frontends.so "$work"/prefix/lib/*/pexlo/pexlo_frontends.so 2>/dev/null | head -n 1)
 exports=$(nm -D --defined-only "$module" | awk '$2 == "T" {print $3}')
-check [ "$exports" = PexloOpenFrontend1 ] || fail "the module exports more than its entry: $exports"
+check [ "$exports" = PexloOpenFrontend2 ] || fail "the module exports more than its entry: $exports"
 mv "$work/prefix" "$work/moved"
 check runs_installed "$work/moved"
 man_err=$(MANWIDTH=80 man -l "$work/moved/share/man/man1/pexlo.1" 2>&1 >/dev/null)
