@@ -115,8 +115,11 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
   }
   PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
   auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
-  if (!frontend->opened()) return nullptr;
-  return frontend;
+  if (frontend->opened()) return frontend;
+  // An automatic choice goes on unshown; a person at a terminal is told why.
+  if (choice == frontends::Display::Auto && !why.empty() && isatty(STDERR_FILENO))
+    std::cerr << "pexlo: " << why << "; the run is not shown\n";
+  return nullptr;
 }
 
 }  // namespace host
