@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "frontends/frontend_entry.h"
+#include "host/visible_text.h"
 
 #ifndef PEXLO_MODULE_DIR
 #define PEXLO_MODULE_DIR "../lib/pexlo"
@@ -47,8 +48,9 @@ bool MayShow() {
 // The machine as the module reaches it: the link's calls, on the handheld.
 machine::Machine& Handheld(void* machine) { return *static_cast<machine::Machine*>(machine); }
 
+// The picture's name in it can carry controls: shown as escapes, as every message shows them.
 size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
-  std::string status = frontends::StatusText(Handheld(machine), utf8 != 0);
+  std::string status = VisibleLine(frontends::StatusText(Handheld(machine), utf8 != 0), utf8 != 0);
   if (size) {
     size_t n = std::min(status.size(), size - 1);
     status.copy(text, n);
