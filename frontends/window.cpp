@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
-#include <cstddef>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <future>
