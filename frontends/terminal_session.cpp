@@ -75,12 +75,20 @@ void Enter() {
   gRedraw.store(true);
 }
 
-// The terminal as it was: no picture left, the main screen, the cursor, the modes.
+// The terminal as it was: no picture left, the main screen, the cursor, the
+// modes. Also from the background, where the shell may already have taken
+// the terminal (a job's other processes stop at once on Ctrl-Z): SIGTTOU is
+// blocked meanwhile, which lets the calls through instead of stopping them.
 void Leave() {
   if (!gEntered.exchange(false)) return;
+  sigset_t output, before;
+  sigemptyset(&output);
+  sigaddset(&output, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &output, &before);
   if (gKitty.exchange(false)) WriteAll(KittyDeleteSequence);
   WriteAll(LeaveSequence);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // With the gate held as Stopping: the terminal put back, the process

@@ -127,16 +127,15 @@ tmux -L "$server" kill-session -t run 2>/dev/null
 tmux -L "$server" -u new-session -d -s run -x 120 -y 40 "cd '$work' && PS1='$ ' bash --norc --noprofile -i"
 flag() { tmux -L "$server" display-message -p -t run "#{$1}"; }
 rm -f "$work/trace.txt"
-# In a subshell, so that the shell goes on to the status once the job is continued.
-tmux -L "$server" send-keys -t run "('$pexlo' --display=terminal --trace=trace.txt -k TALL8.BMP; echo STATUS \$?)" Enter
-wait_for 'grep -q "^wait" "$work/trace.txt"'
+tmux -L "$server" send-keys -t run "'$pexlo' --display=terminal --trace=trace.txt -k TALL8.BMP" Enter
+wait_for 'grep -q "^wait" "$work/trace.txt" 2>/dev/null'
 wait_for 'pane | grep -q "[▀▄█]"'
+program=$(pgrep -f -- "^$pexlo --display=terminal --trace=trace.txt -k TALL8.BMP")
 for stop in ctrl-z sigstop; do
   if [ "$stop" = ctrl-z ]; then
     tmux -L "$server" send-keys -t run C-z
   else
-    program=$(pgrep -f -- "^$pexlo --display=terminal --trace=trace.txt -k TALL8.BMP")
-    kill -STOP -- "-$(ps -o pgid= -p "$program" | tr -d ' ')"  # the job, as the shell stops it
+    kill -STOP "$program"
   fi
   wait_for 'pane | grep -q "Stopped"'
   if [ "$stop" = ctrl-z ]; then
@@ -155,6 +154,8 @@ done
 tmux -L "$server" send-keys -t run -H 1b  # a lone Esc, read at once in raw mode: the scrolling ends,
 wait_for '[ "$(keys 011B)" -ge 1 ]'
 tmux -L "$server" send-keys -t run -H 1b  # and the -k wait after it ends the run
+wait_for '! kill -0 "$program" 2>/dev/null'
+tmux -L "$server" send-keys -t run "echo STATUS \$?" Enter  # fg's status: the job's
 wait_for 'pane | grep -q "^STATUS"'
 pane | grep -q "^STATUS 0" || fail "the run continued after Ctrl-Z did not end with status 0: $(pane | grep STATUS)"
 
