@@ -93,10 +93,14 @@ done <<CASES
 2600x1100|--scale=4|4
 CASES
 
-# Resized, full screen and back, stopped and continued; no key reaches the program.
+# Resized, full screen and back, stopped and continued; no key reaches the
+# program. A job of its own, as a shell starts it, so that SIGTSTP stops it
+# wherever the test runs (a group without a parent outside it would not stop).
 start_x_server 1600x900
 start_window_manager
+set -m
 start_run
+set +m
 inside_at 2 1600 900
 for size in "1500 800" "700 300" "1300 700"; do
   xdotool windowsize "$id" $size
