@@ -105,7 +105,7 @@ std::vector<HostOption> MakeList() {
                       {{"auto", Display::Auto}, {"window", Display::Window}, {"terminal", Display::Terminal},
                        {"none", Display::None}},
                       &HostOptions::display),
-      {"scale", Takes::Value, "N", "window scale, 1 to 8 (default 2)",
+      {"scale", Takes::Value, "N", "window scale, 1 to 8 (default: the largest up to 2\nthat fits the desktop)",
        [](const std::string& v, HostOptions& o) {
          auto n = Number(v, 1, 8);
          if (n) o.scale = static_cast<int>(*n);

@@ -134,22 +134,27 @@ void CheckOutputs(const HostOptions& options) {
   if (!reason.empty()) throw UsageError("pexlo: " + options.frames + ": cannot write the --frames pictures: " + reason);
 }
 
+// The program's console; while `holder` owns the terminal, what the program
+// prints is held for standard output and shown by the holder meanwhile.
 struct HeldConsole {
-  HeldConsole(bool utf8, bool visible) : out(utf8, visible) {}
+  HeldConsole(bool utf8, bool visible)
+      : out(utf8, visible), shown(utf8, true, [this](std::string_view text) { holder->programText(text); }) {}
   void write(std::string_view bytes) {
-    if (hold) {
+    if (holder) {
       held.append(bytes);
+      shown(bytes);
     } else {
       out(bytes);
     }
   }
   void release() {
-    hold = false;
+    holder = nullptr;
     if (!held.empty()) out(held);
     held.clear();
   }
   ConsoleOutput out;
-  bool hold = false;
+  ConsoleOutput shown;
+  frontends::Frontend* holder = nullptr;
   std::string held;
 };
 
@@ -234,9 +239,9 @@ int Run(const HostOptions& options) {
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
-  console->hold = frontend && frontend->ownsTerminal();
-  if (console->hold) messages.hold();
-  progress.hold(console->hold);
+  if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
+  if (console->holder) messages.hold();
+  progress.hold(console->holder != nullptr);
   PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
 
