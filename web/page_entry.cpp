@@ -11,6 +11,7 @@
 #include "host/run.h"
 #include "web/page_frontend.h"
 #include "web/page_keys.h"
+#include "web/page_maker.h"
 
 namespace host {
 
@@ -26,8 +27,9 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
 extern "C" {
 
 // Runs the host's command line, given as `count` arguments separated by
-// NUL bytes (argument 0 first); returns the exit status.
-EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count) {
+// NUL bytes (argument 0 first), with the page's choices for pictures of
+// other formats (fit: 1 inside, 2 fill); returns the exit status.
+EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decodeRefused, int centred) {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) {
     args.emplace_back(joined);
@@ -36,7 +38,8 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  int status = host::RunHost(count, argv.data());
+  web::PictureChoices choices{fit == 2 ? web::PageFit::Fill : web::PageFit::Inside, decodeRefused != 0, centred != 0};
+  int status = host::RunHost(count, argv.data(), web::PageMaker(choices));
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
