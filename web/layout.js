@@ -21,11 +21,15 @@ function KeepScreenSize(container, canvases, resized) {
   fit();
 }
 
-// The buttons for the keys the program waits for, and swipes on the screen
-// that scroll a tall picture five rows a step, as the arrows do.
+// The buttons for the keys the program waits for, each typing its key as
+// it is pressed, as a keyboard does; and swipes on the screen that scroll a
+// tall picture five rows a step, as the arrows do.
 function TouchKeys(buttons, screen, press, scrolling) {
   for (const button of buttons.querySelectorAll('button[data-code]')) {
-    button.addEventListener('click', () => press(button.dataset.code, button.dataset.key));
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      press(button.dataset.code, button.dataset.key);
+    });
   }
   document.addEventListener('touchstart', () => document.body.classList.add('touched'), { once: true, passive: true });
   let from = null;

@@ -8,31 +8,45 @@ class OriginalView {
     this.bitmap = null;
     this.plan = null;  // how a made picture was fitted; null for one shown as stored
     this.firstRow = 0;
+    this.next = null;  // the picture to show at the next frame: of a batch, only the last of a frame is shown
     this.token = 0;  // the latest picture asked for
   }
 
-  // A picture the program reads as stored, decoded here for the view alone.
-  async showStored(bytes) {
-    const token = ++this.token;
-    let bitmap = null;
-    try {
-      bitmap = await createImageBitmap(new Blob([bytes]), { imageOrientation: 'from-image' });
-    } catch {
-      bitmap = null;  // no picture the browser reads: nothing to show
-    }
-    if (token === this.token) this.set(bitmap, null);
-    else if (bitmap) bitmap.close();
+  // A picture the program reads as stored, decoded here for the view alone
+  // from the bytes that read() gives.
+  showStored(read) {
+    this.ask({ read });
   }
 
   // A made picture, its bitmap handed over, with the plan it was fitted by.
   showMade(bitmap, plan) {
-    ++this.token;
-    this.set(bitmap, plan);
+    this.ask({ bitmap, plan });
   }
 
   clear() {
+    this.ask({});
+  }
+
+  ask(next) {
+    if (this.next && this.next.bitmap) this.next.bitmap.close();
+    if (!this.next) requestAnimationFrame(() => this.update());
+    this.next = next;
     ++this.token;
-    this.set(null, null);
+  }
+
+  async update() {
+    const { read, bitmap, plan } = this.next;
+    const token = this.token;
+    this.next = null;
+    if (!read) return this.set(bitmap || null, plan || null);
+    let decoded = null;
+    try {
+      decoded = await createImageBitmap(new Blob([read()]), { imageOrientation: 'from-image' });
+    } catch {
+      decoded = null;  // no picture the browser reads, or one no longer there: nothing to show
+    }
+    if (token === this.token) this.set(decoded, null);
+    else if (decoded) decoded.close();
   }
 
   follow(firstRow) {

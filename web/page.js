@@ -23,7 +23,7 @@
   let stopping = false;  // the person stopped it: every wait gets Esc
   let usage = true;  // the program's output is its usage text, shown on loading
   let shown = { name: '', width: 0, height: 0, firstRow: 0 };
-  let opened = '';  // the host name of the picture last opened
+  let opened = false;  // a picture was opened that is not yet shown
   let printedAtWait = 0;  // the program's output written before the last wait
 
   // One value (0-3) a pixel, row after row.
@@ -36,7 +36,10 @@
     }
     context.putImageData(frame, 0, 0);
     $('status').textContent = status;
-    if (picture.name !== shown.name && picture.name !== opened) original.clear();  // an MGG file: no picture to show
+    if (picture.name !== shown.name) {
+      if (!opened) original.clear();  // an MGG file, which the browser does not show
+      opened = false;
+    }
     shown = picture;
     original.follow(picture.firstRow);
   }
@@ -98,7 +101,7 @@
         pexlo._free(at);
         $('stop').disabled = true;
         running = false;
-        waits.set(null);
+        waits.endRun();
       });
   }
 
@@ -114,7 +117,7 @@
     pexlo.HEAPU8[at + c.length + 1 + k.length] = 0;
     const typed = pexlo._PexloPageKey(at, at + c.length + 1, shift ? 1 : 0);
     pexlo._free(at);
-    if (typed && waits.kind) waits.typed(code);
+    if (typed) waits.typed(code);
     return typed !== 0;
   }
 
@@ -134,10 +137,10 @@
 
   // What became of a picture the program opened: the original beside the screen.
   function pictureOpened(path, plan) {
-    opened = path.slice(DriveC.length + 1);
+    opened = true;
     waits.picture();
     if (plan) original.showMade(pictures.take(), plan);
-    else original.showStored(pexlo.FS.readFile(path));
+    else original.showStored(() => pexlo.FS.readFile(path));
   }
 
   function clearDriveC() {
@@ -238,8 +241,8 @@
     document.addEventListener('keydown', onKey);
     $('stop').onclick = stop;
     $('zip').onclick = () => download('pexlo-mgg.zip', zip());
-    TouchKeys($('touch'), canvas, (code, key) => running && press(code, key), () => waits.kind === 'scroll');
-    waits.onChange = (kind) => canvas.classList.toggle('scrolling', kind === 'scroll');
+    TouchKeys($('touch'), canvas, (code, key) => running && press(code, key), () => waits.scrolling);
+    waits.onChange = () => canvas.classList.toggle('scrolling', waits.scrolling);
   }
 
   // For the browser test and the console: what the page holds.
@@ -262,8 +265,6 @@
     window.pexloPage.ready.catch(() => {});
     return;
   }
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
-
   // Loads the program and runs it without arguments: its usage text.
   window.pexloPage.ready = createPexlo({
     onScreen: show,
@@ -279,6 +280,8 @@
     queue = run(['pexlo']).then((s) => {
       $('status').textContent = 'ready';
       window.pexloPage.readyAt = performance.now();
+      // Kept for working offline once the page is up, not while it loads.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
       return s;
     });
     return queue;

@@ -26,6 +26,7 @@ class WaitLine {
     this.line = line;
     this.options = [];
     this.kind = null;  // the wait going on, if any
+    this.scrolling = false;  // a tall picture is being scrolled, between its waits too
     this.scrollEnd = null;  // the key that ended the scrolling of the picture shown
     this.onChange = () => {};
   }
@@ -35,25 +36,36 @@ class WaitLine {
     this.picture();
   }
 
+  endRun() {
+    this.scrolling = false;
+    this.set(null);
+  }
+
   // A picture has been opened: it starts at its top, not yet scrolled.
   picture() {
     this.scrollEnd = null;
   }
 
   begin(shown, printed) {
-    this.set(WaitKind({ options: this.options, shown, printed, scrollEnd: this.scrollEnd }));
+    const kind = WaitKind({ options: this.options, shown, printed, scrollEnd: this.scrollEnd });
+    this.scrolling = kind === 'scroll';
+    this.set(kind);
   }
 
-  // A key typed at the wait (its KeyboardEvent code) ends it.
+  // A key typed (its KeyboardEvent code) ends the wait; Space and Esc end
+  // the scrolling.
   typed(code) {
-    if (this.kind === 'scroll' && (code === 'Space' || code === 'Escape')) this.scrollEnd = code;
+    if (this.scrolling && (code === 'Space' || code === 'Escape')) {
+      this.scrollEnd = code;
+      this.scrolling = false;
+    }
     this.set(null);
   }
 
   set(kind) {
     this.kind = kind;
     this.line.textContent = kind ? WaitTexts[kind] : '';
-    this.onChange(kind);
+    this.onChange();
   }
 }
 
