@@ -3,19 +3,11 @@
 // the screen from lossless formats, within a few pixels for photographs.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { AssertSame, DifferingPixels, MggValues, PageRun } from './test_support.mjs';
+import { AssertSame, DifferingPixels, DifferingShare, LinuxCentres, MggValues, PageRun } from './test_support.mjs';
 
 const Lossless = { 'alpha.png': [200, 120], 'anim.gif': [160, 80], 'rle.bmp': [184, 96] };
 const Photographs = ['photo.jpg', 'turned.jpg'];
 const MggOf = (file) => path.basename(file).replace(/\.[^.]*$/, '.MGG');
-
-// Whether the Linux build lays a fitted picture smaller than the screen in
-// its middle, as the page does, or still at its top-left corner.
-function LinuxCentres(linux, file) {
-  const saved = linux([file], ['--fit', '-s', path.basename(file)]).saved[MggOf(file)];
-  assert.ok(saved, 'the Linux build made no MGG file of a GIF with --fit');
-  return MggValues(saved)[0] === 0;
-}
 
 // The page's screen is Linux's, the picture moved to the middle of a white
 // screen: for the Linux build that still lays it at the top-left corner.
@@ -28,14 +20,11 @@ function AssertCentredAs(onPage, onLinux, [width, height]) {
   assert.equal(DifferingPixels(page, expected), 0, 'pixels differ from the Linux picture, moved to the middle');
 }
 
-// The share of a screen's pixels that differ, in per cent.
-const Differing = (a, b) => (100 * DifferingPixels(MggValues(a), MggValues(b))) / (640 * 240);
-
-export async function CheckPictures({ page, check, linux, sourceDir }) {
+export async function CheckPictures({ page, check, linux, pexlo, sourceDir }) {
   const fixture = (name) => `${sourceDir}/web/fixtures/${name}`;
   const lossless = Object.keys(Lossless).map(fixture);
   const photographs = Photographs.map(fixture);
-  const centres = LinuxCentres(linux, fixture('anim.gif'));
+  const centres = LinuxCentres(pexlo, fixture('anim.gif'));
   console.log(`  the Linux build ${centres ? 'lays' : 'does not yet lay'} a fitted picture in the middle of the screen`);
 
   await check('a JPEG, a PNG with transparency, an animated GIF and an RLE BMP dropped together give MGG files; '
@@ -68,7 +57,7 @@ export async function CheckPictures({ page, check, linux, sourceDir }) {
       const onPage = await PageRun(page, photographs, ['-r', '-s', ...tile], [], { fit });
       for (const file of photographs) {
         const onLinux = linux([file], [flag, '-r', '-s', ...tile, path.basename(file)]);
-        const share = Differing(onPage.saved[MggOf(file)], onLinux.saved[MggOf(file)]);
+        const share = DifferingShare(onPage.saved[MggOf(file)], onLinux.saved[MggOf(file)]);
         console.log(`  ${path.basename(file)} ${flag}: ${share.toFixed(2)} % of the screen differs`);
         assert.ok(share < 5, `${path.basename(file)}: ${share.toFixed(2)} % differs`);
       }

@@ -144,7 +144,7 @@ try {
     for (const name in downloads) assert.ok(Buffer.from(downloads[name], 'base64').equals(onLinux.saved[name]), `${name} downloaded`);
   });
 
-  const context = { browser, page, check, linux, sourceDir, pageDir: path.resolve(pageDir), server };
+  const context = { browser, page, check, linux, pexlo, sourceDir, pageDir: path.resolve(pageDir), server };
   await CheckPictures(context);
   await CheckLayout(context);
   await CheckOffline(context);

@@ -8,17 +8,19 @@ class OriginalView {
     this.bitmap = null;
     this.plan = null;  // how a made picture was fitted; null for one shown as stored
     this.firstRow = 0;
-    this.next = null;  // the picture to show at the next frame: of a batch, only the last of a frame is shown
-    this.token = 0;  // the latest picture asked for
+    // The picture to show next: pictures are decoded for the view one at a
+    // time, once a frame, and of a batch only the latest asked for.
+    this.next = null;
+    this.busy = false;
   }
 
-  // A picture the program reads as stored, decoded here for the view alone
-  // from the bytes that read() gives.
+  // A picture the program reads as stored, decoded here from the bytes that read() gives.
   showStored(read) {
     this.ask({ read });
   }
 
-  // A made picture, its bitmap handed over, with the plan it was fitted by.
+  // A made picture: its bitmap, at `scale` times its scaled size, handed
+  // over; the plan it was fitted by, with centred telling where it lies.
   showMade(bitmap, plan) {
     this.ask({ bitmap, plan });
   }
@@ -27,26 +29,38 @@ class OriginalView {
     this.ask({});
   }
 
+  // The view's pixels to one pixel of the screen.
+  scale() {
+    return this.canvas.width / 640;
+  }
+
   ask(next) {
     if (this.next && this.next.bitmap) this.next.bitmap.close();
-    if (!this.next) requestAnimationFrame(() => this.update());
     this.next = next;
-    ++this.token;
+    if (!this.busy) {
+      this.busy = true;
+      requestAnimationFrame(() => this.update());
+    }
   }
 
   async update() {
-    const { read, bitmap, plan } = this.next;
-    const token = this.token;
+    const { read, bitmap = null, plan = null } = this.next;
     this.next = null;
-    if (!read) return this.set(bitmap || null, plan || null);
-    let decoded = null;
-    try {
-      decoded = await createImageBitmap(new Blob([read()]), { imageOrientation: 'from-image' });
-    } catch {
-      decoded = null;  // no picture the browser reads, or one no longer there: nothing to show
+    let shown = bitmap;
+    if (read) {
+      try {
+        shown = await createImageBitmap(new Blob([read()]), { imageOrientation: 'from-image' });
+      } catch {
+        shown = null;  // no picture the browser reads, or no longer there: nothing to show
+      }
     }
-    if (token === this.token) this.set(decoded, null);
-    else if (decoded) decoded.close();
+    if (this.next) {
+      if (shown) shown.close();  // already replaced
+      requestAnimationFrame(() => this.update());
+      return;
+    }
+    this.busy = false;
+    this.set(shown, plan);
   }
 
   follow(firstRow) {
@@ -65,7 +79,6 @@ class OriginalView {
     if (this.bitmap) this.bitmap.close();
     this.bitmap = bitmap;
     this.plan = plan;
-    this.firstRow = 0;
     this.draw();
   }
 

@@ -13,7 +13,7 @@
   // Both streams are UTF-8: the program's code page 932 is converted by the
   // host, as in a UTF-8 terminal on Linux.
   const decoder = new TextDecoder('utf-8');
-  const pictures = new BrowserPictures();
+  const pictures = new BrowserPictures(planFit);
   const original = new OriginalView($('original'));
   const waits = new WaitLine($('wait'));
   let queue = Promise.resolve();
@@ -25,6 +25,15 @@
   let shown = { name: '', width: 0, height: 0, firstRow: 0 };
   let opened = false;  // a picture was opened that is not yet shown
   let printedAtWait = 0;  // the program's output written before the last wait
+
+  // How the program's side fits a picture of width x height (fit: 1 inside, 2 fill).
+  function planFit(width, height, fit, jpeg) {
+    const at = pexlo._malloc(6 * 4);
+    pexlo._PexloPagePlanFit(width, height, fit, jpeg ? 1 : 0, at);
+    const [scaledWidth, scaledHeight, left, top, w, h] = pexlo.HEAP32.slice(at >> 2, (at >> 2) + 6);
+    pexlo._free(at);
+    return { scaledWidth, scaledHeight, left, top, width: w, height: h };
+  }
 
   // One value (0-3) a pixel, row after row.
   function show(values, status, picture) {
@@ -76,8 +85,11 @@
   }
 
   function pictureChoices(options) {
-    return [Number($('fit').value), $('decode').checked ? 1 : 0, options.includes('-w') ? 0 : 1];
+    return [Number($('fit').value), $('decode').checked ? 1 : 0, centred(options) ? 1 : 0];
   }
+
+  // A fitted picture smaller than the screen lies in its middle, but for wallpaper.
+  const centred = (options) => !options.includes('-w');
 
   // One run of the program's command line; resolves to its exit status.
   function run(args, options = []) {
@@ -102,6 +114,7 @@
         $('stop').disabled = true;
         running = false;
         waits.endRun();
+        pictures.drop();
       });
   }
 
@@ -136,11 +149,18 @@
   }
 
   // What became of a picture the program opened: the original beside the screen.
-  function pictureOpened(path, plan) {
+  function pictureOpened(path, made) {
     opened = true;
     waits.picture();
-    if (plan) original.showMade(pictures.take(), plan);
+    if (made) original.showMade(made.shown, { ...made.plan, centred: centred(waits.options) });
     else original.showStored(() => pexlo.FS.readFile(path));
+  }
+
+  // The pictures of other formats among those the program will open, in
+  // order ({name, bytes}), to be decoded ahead: neither BMP nor MGG files.
+  function foresee(given) {
+    const other = given.filter(({ name, bytes }) => !/\.mgg$/i.test(name) && !(bytes[0] === 0x42 && bytes[1] === 0x4d));
+    pictures.foresee(other.map(({ name, bytes }) => ({ path: name, read: () => bytes })), Number($('fit').value), original.scale());
   }
 
   function clearDriveC() {
@@ -192,13 +212,10 @@
     queue = queue.then(async () => {
       usage = false;
       clearDriveC();
-      const names = [];
-      for (const file of files) {
-        const name = file.name.replace(/[/\\]/g, '_');
-        pexlo.FS.writeFile(`${DriveC}/${name}`, file.bytes);
-        names.push(name);
-      }
-      names.sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+      const given = files.map(({ name, bytes }) => ({ name: name.replace(/[/\\]/g, '_'), bytes }));
+      for (const { name, bytes } of given) pexlo.FS.writeFile(`${DriveC}/${name}`, bytes);
+      given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+      const names = given.map((file) => file.name);
       // The program reads an argument beginning with "-" as an option, so a
       // file named so is said to be left out, never handed over as one.
       const pictureNames = names.filter((n) => !n.startsWith('-'));
@@ -208,6 +225,7 @@
       canvas.focus();
       const options = programOptions();
       printedAtWait = outputText('out', false).length;
+      foresee(given.filter((file) => !file.name.startsWith('-')));
       const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...pictureNames], options);
       collectSaved(new Set(names));
       return status;

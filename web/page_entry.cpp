@@ -2,7 +2,9 @@
 // on the canvas, and the page's stop.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,5 +57,14 @@ EMSCRIPTEN_KEEPALIVE int PexloPageKey(const char* code, const char* key, int shi
 
 // The person has gone: every wait of the shown run now gets Esc.
 EMSCRIPTEN_KEEPALIVE void PexloPageClose() { web::PageFrontend::Close(); }
+
+// How a picture of width x height is fitted (fit: 1 inside, 2 fill), into
+// plan: its scaled width and height, then the left, top, width and height
+// of the part kept.
+EMSCRIPTEN_KEEPALIVE void PexloPagePlanFit(int width, int height, int fit, int jpeg, int* plan) {
+  web::FitPlan fitted = web::PlanFit(width, height, fit == 2 ? web::PageFit::Fill : web::PageFit::Inside, jpeg != 0);
+  int values[] = {fitted.scaledWidth, fitted.scaledHeight, fitted.left, fitted.top, fitted.width, fitted.height};
+  std::copy(std::begin(values), std::end(values), plan);
+}
 
 }

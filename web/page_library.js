@@ -13,38 +13,26 @@ mergeInto(LibraryManager.library, {
   pexlo_page_waits: function () {
     if (Module.onWait) Module.onWait();
   },
-  pexlo_page_decode: function (path, maxPixels, maxSide, size) {
+  // The picture made of a file by the browser: its size, and the pixels of
+  // the part kept (made width x height, in memory the program frees), or
+  // none over the limits or when it cannot be decoded; 0 when the browser
+  // cannot read the file.
+  pexlo_page_decode__deps: ['malloc'],
+  pexlo_page_decode: function (path, fit, maxPixels, maxSide, result) {
     const file = UTF8ToString(path);
     return Asyncify.handleAsync(async () => {
-      let got = null;
-      try {
-        got = await Module.pictures.decode(FS.readFile(file), maxPixels, maxSide);
-      } catch (error) {
-        got = null;
-      }
-      if (!got) return 0;
-      HEAP32[size >> 2] = got.width;
-      HEAP32[(size >> 2) + 1] = got.height;
-      HEAP32[(size >> 2) + 2] = got.decoded ? 1 : 0;
+      const name = file.split('/').pop();
+      const made = await Module.pictures.made(name, () => FS.readFile(file), fit, maxPixels, maxSide);
+      Module.pictures.last = made;
+      if (!made) return 0;
+      const at = made.pixels ? _malloc(made.pixels.length) : 0;
+      if (at) HEAPU8.set(made.pixels, at);  // the heap as it is now: it may have grown meanwhile
+      HEAP32.set([made.width, made.height, at, at ? made.plan.width : 0, at ? made.plan.height : 0], result >> 2);
       return 1;
     });
   },
-  pexlo_page_pixels: function (plan, rgba) {
-    const [scaledWidth, scaledHeight, left, top, width, height] = HEAP32.subarray(plan >> 2, (plan >> 2) + 6);
-    return Asyncify.handleAsync(async () => {
-      const pixels = await Module.pictures.pixels({ scaledWidth, scaledHeight, left, top, width, height });
-      if (!pixels) return 0;
-      HEAPU8.set(pixels, rgba);  // the heap as it is now: it may have grown meanwhile
-      return 1;
-    });
-  },
-  // What became of a picture the program opened (made: 1, with its plan).
-  pexlo_page_opened: function (path, made, plan, centred) {
-    if (!Module.onOpened) return;
-    const planned = made ? HEAP32.slice(plan >> 2, (plan >> 2) + 6) : null;
-    Module.onOpened(UTF8ToString(path), planned && {
-      scaledWidth: planned[0], scaledHeight: planned[1], left: planned[2], top: planned[3],
-      width: planned[4], height: planned[5], centred: centred !== 0,
-    });
+  // A picture the program opened: made by the browser (1), or read as stored.
+  pexlo_page_opened: function (path, made) {
+    if (Module.onOpened) Module.onOpened(UTF8ToString(path), made ? Module.pictures.last : null);
   },
 });

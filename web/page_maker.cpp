@@ -3,22 +3,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "host/picture_check.h"
 
-// The browser's side: decodes the file and keeps it for the next call.
-// Returns 1 once it has the picture's size after its orientation (size[0],
-// size[1]), and size[2] = 1 when it has decoded it too, which it does not
-// over the limits; 0 when it cannot read it.
-extern "C" int pexlo_page_decode(const char* path, int maxPixels, int maxSide, int* size);
-// The kept picture scaled and cropped as planned (scaled width and height,
-// left, top, width, height), as unpremultiplied RGBA rows into rgba; 0 when it fails.
-extern "C" int pexlo_page_pixels(const int* plan, uint8_t* rgba);
-// What became of a picture the program opened: made (with its plan) or read as stored.
-extern "C" void pexlo_page_opened(const char* path, int made, const int* plan, int centred);
+// The browser's side: the picture made of the file, fitted by the plan of
+// PlanFit. Returns 1 once it has read the picture's size after its
+// orientation (result[0], result[1]), with the pixels of the part kept in
+// result[2] (made width x height in result[3], result[4], unpremultiplied
+// RGBA rows, to be freed), or 0 there over the limits or when it cannot be
+// decoded; returns 0 when it cannot read the file.
+extern "C" int pexlo_page_decode(const char* path, int fit, int maxPixels, int maxSide, intptr_t* result);
+// What became of a picture the program opened: made (1) or read as stored (0).
+extern "C" void pexlo_page_opened(const char* path, int made);
 
 namespace web {
 
@@ -52,11 +53,9 @@ bool Starts(const std::string& bytes, size_t at, const char* with) {
   return bytes.size() >= at + std::strlen(with) && bytes.compare(at, std::strlen(with), with) == 0;
 }
 
-bool IsJpeg(const std::string& bytes) { return Starts(bytes, 0, "\xFF\xD8\xFF"); }
-
 // The formats a browser reads, known by their first bytes.
 bool IsPictureFormat(const std::string& b) {
-  return Starts(b, 0, "BM") || IsJpeg(b) || Starts(b, 0, "\x89PNG") || Starts(b, 0, "GIF8") ||
+  return Starts(b, 0, "BM") || Starts(b, 0, "\xFF\xD8\xFF") || Starts(b, 0, "\x89PNG") || Starts(b, 0, "GIF8") ||
          (Starts(b, 0, "RIFF") && Starts(b, 8, "WEBP")) || Starts(b, 4, "ftyp");
 }
 
@@ -69,21 +68,24 @@ std::string OverLimit(int width, int height) {
 
 machine::MadePicture Refused(std::string reason) { return {Kind::Refused, {}, std::move(reason)}; }
 
+struct Free {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 // The picture decoded by the browser, fitted and made into a BMP.
 machine::MadePicture Decoded(const std::filesystem::path& hostPath, const Head& head, PictureChoices choices) {
-  int size[3] = {0, 0, 0};
-  if (!pexlo_page_decode(hostPath.c_str(), MaxPixels, MaxSide, size)) {
+  intptr_t result[5] = {};
+  if (!pexlo_page_decode(hostPath.c_str(), static_cast<int>(choices.fit), MaxPixels, MaxSide, result)) {
     if (IsPictureFormat(head.bytes)) return Refused("the picture cannot be decoded");
     if (!choices.decodeRefused) return {};  // no picture: the program says what it is
     return Refused("not a picture format that can be decoded");
   }
-  if (std::string over = OverLimit(size[0], size[1]); !over.empty()) return Refused(over);
-  FitPlan plan = PlanFit(size[0], size[1], choices.fit, IsJpeg(head.bytes));
-  int planned[] = {plan.scaledWidth, plan.scaledHeight, plan.left, plan.top, plan.width, plan.height};
-  std::vector<uint8_t> rgba(static_cast<size_t>(plan.width) * plan.height * 4);
-  if (!size[2] || !pexlo_page_pixels(planned, rgba.data())) return Refused("the picture cannot be decoded");
-  pexlo_page_opened(hostPath.c_str(), 1, planned, choices.centred);
-  return {Kind::Made, MadeBmp(rgba.data(), plan.width, plan.height, choices.centred), ""};
+  std::unique_ptr<uint8_t, Free> pixels(reinterpret_cast<uint8_t*>(result[2]));
+  if (std::string over = OverLimit(static_cast<int>(result[0]), static_cast<int>(result[1])); !over.empty())
+    return Refused(over);
+  if (!pixels) return Refused("the picture cannot be decoded");
+  pexlo_page_opened(hostPath.c_str(), 1);
+  return {Kind::Made, MadeBmp(pixels.get(), static_cast<int>(result[3]), static_cast<int>(result[4]), choices.centred), ""};
 }
 
 machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices choices) {
@@ -91,7 +93,7 @@ machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices 
   bool bmp = Starts(head.bytes, 0, "BM");
   machine::MadePicture made;
   if (!head.refusal.empty() && (!bmp || choices.decodeRefused)) made = Decoded(hostPath, head, choices);
-  if (made.kind != Kind::Made) pexlo_page_opened(hostPath.c_str(), 0, nullptr, choices.centred);
+  if (made.kind != Kind::Made) pexlo_page_opened(hostPath.c_str(), 0);
   return made;
 }
 

@@ -1,71 +1,98 @@
 // Pictures of other formats, decoded by the browser itself for the program:
-// the picture's size after its orientation, then its pixels scaled and
-// cropped as the program's side planned, unpremultiplied, for it to lay
-// over white and make into a BMP.
+// each scaled and cropped by the plan the program's side makes of its size,
+// handed over as unpremultiplied RGBA rows for it to lay over white and make
+// into a BMP. The pictures a run will open next are made ahead, a few at a
+// time, while the program shows the one before.
 'use strict';
 class BrowserPictures {
-  constructor() {
-    this.kept = null;  // {blob, bitmap, straight} of the picture being made
+  // plan(width, height, fit, jpeg) gives {scaledWidth, scaledHeight, left, top, width, height}.
+  constructor(plan) {
+    this.plan = plan;
+    this.ahead = [];  // [{path, read, made}] in the order the run opens them; made: a promise once begun
+    this.choices = { fit: 1, limits: [0, 0], scale: 1 };
     this.gl = undefined;  // the WebGL context pixels are read through; null where there is none
   }
 
-  // {width, height, decoded} of the file's picture, decoded when within the
-  // limits; null when the browser cannot read it.
-  async decode(bytes, maxPixels, maxSide) {
-    this.release();
+  // The run's pictures of other formats, in order, each {path, read} with
+  // read() giving its bytes; fit: 1 inside, 2 fill; scale: the size of the
+  // picture kept for the view beside the screen, in screen pixels.
+  foresee(pictures, fit, scale) {
+    this.drop();
+    this.ahead = pictures.map(({ path, read }) => ({ path, read, made: null }));
+    this.choices.fit = fit;
+    this.choices.scale = scale;
+    this.begin();
+  }
+
+  // The picture made of a file the program opens, {width, height, plan,
+  // pixels, shown} (pixels and shown null over the limits, or when it cannot
+  // be decoded); null when the browser cannot read it at all.
+  async made(path, read, fit, maxPixels, maxSide) {
+    this.choices.limits = [maxPixels, maxSide];
+    const at = this.ahead.findIndex((entry) => entry.path === path);
+    let made;
+    if (at >= 0 && this.choices.fit === fit) {
+      // Those before it are not opened after all.
+      for (const passed of this.ahead.splice(0, at)) Release(passed.made);
+      const [entry] = this.ahead.splice(0, 1);
+      made = entry.made || this.make(entry.read(), fit);
+    } else {
+      made = this.make(read(), fit);
+    }
+    this.begin();
+    return made;
+  }
+
+  drop() {
+    for (const entry of this.ahead) Release(entry.made);
+    this.ahead = [];
+  }
+
+  // Up to three pictures are being made ahead at once, or wait made.
+  begin() {
+    for (const entry of this.ahead.slice(0, 3)) {
+      if (!entry.made && this.choices.limits[0]) entry.made = this.make(entry.read(), this.choices.fit);
+    }
+  }
+
+  async make(bytes, fit) {
     const blob = new Blob([bytes]);
     const size = await NaturalSize(blob);
     if (!size) return null;
     const { width, height } = size;
-    if (width * height > maxPixels || width > maxSide || height > maxSide) return { width, height, decoded: false };
+    const [maxPixels, maxSide] = this.choices.limits;
+    const made = { width, height, plan: null, pixels: null, shown: null };
+    if (width * height > maxPixels || width > maxSide || height > maxSide) return made;
+    const jpeg = bytes[0] === 0xff && bytes[1] === 0xd8 && bytes[2] === 0xff;
+    made.plan = this.plan(width, height, fit, jpeg);
     const options = { imageOrientation: 'from-image', colorSpaceConversion: ColourConversion(bytes) };
-    let bitmap = null;
+    const bitmaps = [];
     try {
-      bitmap = await createImageBitmap(blob, options);
-    } catch {
-      bitmap = await DecodedThroughImage(blob, options);  // SVG, which only an image element reads
-    }
-    if (!bitmap) return { width, height, decoded: false };
-    this.kept = { blob, bitmap, options, jpeg: bytes[0] === 0xff && bytes[1] === 0xd8 };
-    return { width: bitmap.width, height: bitmap.height, decoded: true };
-  }
-
-  // The kept picture scaled to scaledWidth x scaledHeight, then the width x
-  // height part at left, top: unpremultiplied RGBA rows, top first; null
-  // when it fails.
-  async pixels({ scaledWidth, scaledHeight, left, top, width, height }) {
-    const { blob, bitmap, options, jpeg } = this.kept;
-    const made = [];
-    try {
-      let source;
-      if (scaledWidth !== bitmap.width || scaledHeight !== bitmap.height) {
-        source = await createImageBitmap(bitmap, { resizeWidth: scaledWidth, resizeHeight: scaledHeight, resizeQuality: 'high' });
+      const whole = await Decoded(blob, options);
+      bitmaps.push(whole);
+      const { scaledWidth, scaledHeight, left, top } = made.plan;
+      let scaled;
+      if (scaledWidth !== whole.width || scaledHeight !== whole.height) {
+        scaled = await createImageBitmap(whole, { resizeWidth: scaledWidth, resizeHeight: scaledHeight, resizeQuality: 'high' });
       } else {
         // Exact pixels: decoded again without premultiplied alpha, which
-        // loses low opacities' colours; a JPEG has none.
-        source = jpeg ? bitmap : await createImageBitmap(blob, { ...options, premultiplyAlpha: 'none' });
+        // loses the colours of low opacities; a JPEG has none.
+        scaled = jpeg ? whole : await createImageBitmap(blob, { ...options, premultiplyAlpha: 'none' });
       }
-      if (source !== bitmap) made.push(source);
-      const part = await createImageBitmap(source, left, top, width, height, { premultiplyAlpha: 'none' });
-      made.push(part);
-      return this.read(part);
+      bitmaps.push(scaled);
+      const part = await createImageBitmap(scaled, left, top, made.plan.width, made.plan.height, { premultiplyAlpha: 'none' });
+      bitmaps.push(part);
+      made.pixels = this.read(part);
+      const scale = this.choices.scale;
+      made.shown = await createImageBitmap(whole, {
+        resizeWidth: Math.max(1, Math.round(scaledWidth * scale)), resizeHeight: Math.max(1, Math.round(scaledHeight * scale)),
+        resizeQuality: 'high' });
     } catch {
-      return null;
+      made.pixels = null;
     } finally {
-      for (const b of made) b.close();
+      for (const bitmap of new Set(bitmaps)) bitmap.close();
     }
-  }
-
-  // The kept picture, decoded, handed over to the caller.
-  take() {
-    const bitmap = this.kept && this.kept.bitmap;
-    this.kept = null;
-    return bitmap;
-  }
-
-  release() {
-    if (this.kept) this.kept.bitmap.close();
-    this.kept = null;
+    return made;
   }
 
   // The bitmap's pixels as it holds them: through WebGL, which hands them
@@ -107,14 +134,13 @@ class BrowserPictures {
   }
 }
 
-// The picture's size after its orientation, read without decoding it.
-async function NaturalSize(blob) {
-  const image = await LoadedImage(blob);
-  return image && image.naturalWidth > 0 && image.naturalHeight > 0
-    ? { width: image.naturalWidth, height: image.naturalHeight } : null;
+// A picture made ahead that is not wanted: its bitmap freed once made.
+function Release(made) {
+  if (made) made.then((m) => m && m.shown && m.shown.close());
 }
 
-async function LoadedImage(blob) {
+// The picture's size after its orientation, read without decoding it.
+async function NaturalSize(blob) {
   const url = URL.createObjectURL(blob);
   const image = new Image();
   try {
@@ -123,7 +149,7 @@ async function LoadedImage(blob) {
       image.onerror = reject;
       image.src = url;
     });
-    return image;
+    return image.naturalWidth > 0 && image.naturalHeight > 0 ? { width: image.naturalWidth, height: image.naturalHeight } : null;
   } catch {
     return null;
   } finally {
@@ -131,17 +157,20 @@ async function LoadedImage(blob) {
   }
 }
 
-async function DecodedThroughImage(blob, options) {
-  const url = URL.createObjectURL(blob);
+// The whole picture, decoded; an SVG, which only an image element reads, through one.
+async function Decoded(blob, options) {
   try {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    return await createImageBitmap(image, options);
+    return await createImageBitmap(blob, options);
   } catch {
-    return null;
-  } finally {
-    URL.revokeObjectURL(url);
+    const url = URL.createObjectURL(blob);
+    try {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      return await createImageBitmap(image, options);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
   }
 }
 

@@ -59,12 +59,25 @@ export function MggValues(mgg) {
   return values;
 }
 
+// Whether the Linux build lays a fitted picture smaller than the screen in
+// its middle, as the page does, or still at its top-left corner: seen on a
+// picture whose top-left pixel is not white.
+export function LinuxCentres(pexlo, picture) {
+  const name = path.basename(picture), mgg = name.replace(/\.[^.]*$/, '.MGG');
+  const saved = Linux(pexlo, [picture], ['--fit', '-s', name]).saved[mgg];
+  assert.ok(saved, `the Linux build made no MGG file of ${name} with --fit`);
+  return MggValues(saved)[0] === 0;
+}
+
 // How many pixels of two screens differ.
 export function DifferingPixels(a, b) {
   let differ = 0;
   for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) ++differ;
   return differ;
 }
+
+// The share of the screen's pixels, in per cent, that differ between two MGG files.
+export const DifferingShare = (a, b) => (100 * DifferingPixels(MggValues(a), MggValues(b))) / (640 * 240);
 
 // Stored zip entries, as the page's "all as a zip" button makes them, with
 // their DOS dates.
