@@ -7,10 +7,9 @@
 
 #include <vips/vips.h>
 
-namespace decoder {
+#include "decoder/bmp_headers.h"
 
-// Bytes of the whole file for a picture of that size.
-uint64_t MadeBmpSize(int width, int height);
+namespace decoder {
 
 // Asked before each strip of rows is written whether to stop.
 struct Stop {

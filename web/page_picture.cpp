@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decoder/bmp_headers.h"
+
 namespace web {
 
 namespace {
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 240;
-constexpr size_t HeadersSize = 54;
 
 struct Shrinks {
   double across, down;
@@ -32,34 +33,12 @@ int JpegReadFactor(Shrinks shrinks) {
 
 int Scaled(int side, double shrink) { return std::max(1, static_cast<int>(std::lround(side / shrink))); }
 
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p + 2, v >> 16);
-}
-
-// A bottom-up 24-bit BMP of that size, white all over.
-std::vector<uint8_t> WhiteBmp(int width, int height, size_t rowBytes) {
-  size_t image = rowBytes * static_cast<size_t>(height);
-  std::vector<uint8_t> bmp(HeadersSize + image, 0);
-  for (int y = 0; y < height; ++y) std::fill_n(bmp.begin() + HeadersSize + y * rowBytes, width * 3, 0xFF);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  Put32(&bmp[2], static_cast<uint32_t>(bmp.size()));
-  Put32(&bmp[10], HeadersSize);
-  uint8_t* info = &bmp[14];
-  Put32(info, 40);
-  Put32(info + 4, static_cast<uint32_t>(width));
-  Put32(info + 8, static_cast<uint32_t>(height));
-  Put16(info + 12, 1);
-  Put16(info + 14, 24);
-  Put32(info + 20, static_cast<uint32_t>(image));
-  Put32(info + 24, 2835);  // 72 dots an inch
-  Put32(info + 28, 2835);
+// A bottom-up 24-bit BMP of that size, white all over; its rows' padding zero.
+std::vector<uint8_t> WhiteBmp(int width, int height) {
+  std::vector<uint8_t> bmp(decoder::MadeBmpSize(width, height), 0);
+  decoder::WriteMadeBmpHeaders(width, height, bmp.data());
+  size_t rowBytes = decoder::MadeBmpRowBytes(width);
+  for (int y = 0; y < height; ++y) std::fill_n(bmp.begin() + decoder::MadeBmpHeadersSize + y * rowBytes, width * 3, 0xFF);
   return bmp;
 }
 
@@ -89,11 +68,11 @@ std::vector<uint8_t> MadeBmp(const uint8_t* rgba, int width, int height, bool ce
   bool framed = centred && (width < ScreenWidth || height < ScreenHeight);
   int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenHeight : height;
   int left = (outWidth - width) / 2, top = (outHeight - height) / 2;
-  size_t rowBytes = (static_cast<size_t>(outWidth) * 3 + 3) & ~size_t{3};
-  std::vector<uint8_t> bmp = WhiteBmp(outWidth, outHeight, rowBytes);
+  size_t rowBytes = decoder::MadeBmpRowBytes(outWidth);
+  std::vector<uint8_t> bmp = WhiteBmp(outWidth, outHeight);
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = rgba + static_cast<size_t>(y) * width * 4;
-    uint8_t* out = &bmp[HeadersSize + static_cast<size_t>(outHeight - 1 - top - y) * rowBytes + left * 3];
+    uint8_t* out = &bmp[decoder::MadeBmpHeadersSize + static_cast<size_t>(outHeight - 1 - top - y) * rowBytes + left * 3];
     for (int x = 0; x < width; ++x, in += 4, out += 3) {
       out[0] = OverWhite(in[2], in[3]);
       out[1] = OverWhite(in[1], in[3]);
