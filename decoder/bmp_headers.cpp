@@ -17,19 +17,19 @@ void Put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-uint64_t MadeBmpRowBytes(int width) { return (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3}; }
+uint64_t BmpRowBytes(int width) { return (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3}; }
 
-uint64_t MadeBmpSize(int width, int height) {
-  return MadeBmpHeadersSize + MadeBmpRowBytes(width) * static_cast<uint64_t>(height);
+uint64_t BmpFileSize(int width, int height) {
+  return BmpHeadersSize + BmpRowBytes(width) * static_cast<uint64_t>(height);
 }
 
-void WriteMadeBmpHeaders(int width, int height, uint8_t* out) {
-  uint64_t image = MadeBmpRowBytes(width) * static_cast<uint64_t>(height);
-  std::memset(out, 0, MadeBmpHeadersSize);
+void WriteBmpHeaders(int width, int height, uint8_t* out) {
+  uint64_t image = BmpRowBytes(width) * static_cast<uint64_t>(height);
+  std::memset(out, 0, BmpHeadersSize);
   out[0] = 'B';
   out[1] = 'M';
-  Put32(out + 2, static_cast<uint32_t>(MadeBmpHeadersSize + image));
-  Put32(out + 10, MadeBmpHeadersSize);
+  Put32(out + 2, static_cast<uint32_t>(BmpHeadersSize + image));
+  Put32(out + 10, BmpHeadersSize);
   uint8_t* info = out + 14;
   Put32(info, 40);
   Put32(info + 4, static_cast<uint32_t>(width));

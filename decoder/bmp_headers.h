@@ -8,13 +8,13 @@
 
 namespace decoder {
 
-constexpr size_t MadeBmpHeadersSize = 54;  // file header and information header
+constexpr size_t BmpHeadersSize = 54;  // file header and information header
 
 // Bytes of one row, padded to a multiple of four, and of the whole file.
-uint64_t MadeBmpRowBytes(int width);
-uint64_t MadeBmpSize(int width, int height);
+uint64_t BmpRowBytes(int width);
+uint64_t BmpFileSize(int width, int height);
 
-// Both headers, into the first MadeBmpHeadersSize bytes of out.
-void WriteMadeBmpHeaders(int width, int height, uint8_t* out);
+// Both headers, into the first BmpHeadersSize bytes of out.
+void WriteBmpHeaders(int width, int height, uint8_t* out);
 
 }  // namespace decoder

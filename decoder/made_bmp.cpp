@@ -2,9 +2,17 @@
 
 #include <cstring>
 
+#include "bmp/bmp_rule.h"
+#include "decoder/picture_pipeline.h"
+
 namespace decoder {
 
 namespace {
+
+// A made picture is as wide as the program's rows hold at 24 bits: a wider
+// one is cut to its left columns, which hold all the program shows of it.
+constexpr int WidestMade = WidestBmp(24);
+int MadeWidth(int width) { return width < WidestMade ? width : WidestMade; }
 
 struct Target {
   uint8_t* out;
@@ -23,7 +31,7 @@ int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
   }
   for (int y = area->top; y < area->top + area->height; ++y) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, area->left, y));
-    uint8_t* row = target.out + MadeBmpHeadersSize + static_cast<uint64_t>(target.height - 1 - y) * target.rowBytes;
+    uint8_t* row = target.out + BmpHeadersSize + static_cast<uint64_t>(target.height - 1 - y) * target.rowBytes;
     for (int x = 0; x < area->width; ++x, in += 3, row += 3) {
       row[0] = in[2];
       row[1] = in[1];
@@ -35,12 +43,20 @@ int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
 
 }  // namespace
 
+uint64_t MadeBmpSize(int width, int height) { return BmpFileSize(MadeWidth(width), height); }
+
 bool WriteMadeBmp(VipsImage* picture, uint8_t* out, Stop stop) {
   int width = vips_image_get_width(picture), height = vips_image_get_height(picture);
+  if (width > WidestMade) {
+    VipsImage* cut = nullptr;
+    if (vips_crop(picture, &cut, 0, 0, WidestMade, height, nullptr) != 0) return false;
+    Picture held(cut);
+    return WriteMadeBmp(held.get(), out, stop);
+  }
   uint64_t size = MadeBmpSize(width, height);
-  std::memset(out + MadeBmpHeadersSize, 0, size - MadeBmpHeadersSize);
-  WriteMadeBmpHeaders(width, height, out);
-  Target target{out, height, MadeBmpRowBytes(width), stop};
+  std::memset(out + BmpHeadersSize, 0, size - BmpHeadersSize);
+  WriteBmpHeaders(width, height, out);
+  Target target{out, height, BmpRowBytes(width), stop};
   return vips_sink_disc(picture, WriteStrip, &target) == 0;
 }
 

@@ -35,10 +35,10 @@ int Scaled(int side, double shrink) { return std::max(1, static_cast<int>(std::l
 
 // A bottom-up 24-bit BMP of that size, white all over; its rows' padding zero.
 std::vector<uint8_t> WhiteBmp(int width, int height) {
-  std::vector<uint8_t> bmp(decoder::MadeBmpSize(width, height), 0);
-  decoder::WriteMadeBmpHeaders(width, height, bmp.data());
-  size_t rowBytes = decoder::MadeBmpRowBytes(width);
-  for (int y = 0; y < height; ++y) std::fill_n(bmp.begin() + decoder::MadeBmpHeadersSize + y * rowBytes, width * 3, 0xFF);
+  std::vector<uint8_t> bmp(decoder::BmpFileSize(width, height), 0);
+  decoder::WriteBmpHeaders(width, height, bmp.data());
+  size_t rowBytes = decoder::BmpRowBytes(width);
+  for (int y = 0; y < height; ++y) std::fill_n(bmp.begin() + decoder::BmpHeadersSize + y * rowBytes, width * 3, 0xFF);
   return bmp;
 }
 
@@ -68,11 +68,11 @@ std::vector<uint8_t> MadeBmp(const uint8_t* rgba, int width, int height, bool ce
   bool framed = centred && (width < ScreenWidth || height < ScreenHeight);
   int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenHeight : height;
   int left = (outWidth - width) / 2, top = (outHeight - height) / 2;
-  size_t rowBytes = decoder::MadeBmpRowBytes(outWidth);
+  size_t rowBytes = decoder::BmpRowBytes(outWidth);
   std::vector<uint8_t> bmp = WhiteBmp(outWidth, outHeight);
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = rgba + static_cast<size_t>(y) * width * 4;
-    uint8_t* out = &bmp[decoder::MadeBmpHeadersSize + static_cast<size_t>(outHeight - 1 - top - y) * rowBytes + left * 3];
+    uint8_t* out = &bmp[decoder::BmpHeadersSize + static_cast<size_t>(outHeight - 1 - top - y) * rowBytes + left * 3];
     for (int x = 0; x < width; ++x, in += 4, out += 3) {
       out[0] = OverWhite(in[2], in[3]);
       out[1] = OverWhite(in[1], in[3]);
