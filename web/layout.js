@@ -45,5 +45,5 @@ function TouchKeys(buttons, screen, press, scrolling) {
     for (; from - y >= step; from -= step) press('ArrowDown', 'ArrowDown');
     for (; y - from >= step; from += step) press('ArrowUp', 'ArrowUp');
   }, { passive: false });
-  screen.addEventListener('touchend', () => { from = null; });
+  for (const end of ['touchend', 'touchcancel']) screen.addEventListener(end, () => { from = null; });
 }

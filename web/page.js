@@ -24,7 +24,7 @@
   let usage = true;  // the program's output is its usage text, shown on loading
   let shown = { name: '', width: 0, height: 0, firstRow: 0 };
   let opened = false;  // a picture was opened that is not yet shown
-  let printedAtWait = 0;  // the program's output written before the last wait
+  let printed = [];  // the last bytes the program has printed since its last wait
 
   // How the program's side fits a picture of width x height (fit: 1 inside, 2 fill).
   function planFit(width, height, fit, jpeg) {
@@ -58,6 +58,7 @@
     const last = output[output.length - 1];
     if (last && last.stream === stream && last.usage === usage) last.bytes.push(byte & 0xff);
     else output.push({ stream, bytes: [byte & 0xff], usage });
+    if (stream === 'out' && printed.push(byte & 0xff) > 512) printed = printed.slice(-256);  // its end tells the wait
     if (!pending) {
       pending = true;
       requestAnimationFrame(renderOutput);
@@ -143,9 +144,8 @@
 
   function waitBegins() {
     window.pexloPage.waits++;
-    const printed = outputText('out', false);
-    if (!stopping) waits.begin(shown, printed.slice(printedAtWait));
-    printedAtWait = printed.length;
+    if (!stopping) waits.begin(shown, decoder.decode(new Uint8Array(printed)));
+    printed = [];
   }
 
   // What became of a picture the program opened: the original beside the screen.
@@ -224,7 +224,7 @@
       if (!pictureNames.length) return 1;
       canvas.focus();
       const options = programOptions();
-      printedAtWait = outputText('out', false).length;
+      printed = [];
       foresee(given.filter((file) => !file.name.startsWith('-')));
       const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...pictureNames], options);
       collectSaved(new Set(names));

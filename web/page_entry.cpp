@@ -26,6 +26,13 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
 
 }  // namespace host
 
+namespace {
+
+// The page's fit choice: 1 inside the screen, 2 covering it.
+web::PageFit FitOf(int fit) { return fit == 2 ? web::PageFit::Fill : web::PageFit::Inside; }
+
+}  // namespace
+
 extern "C" {
 
 // Runs the host's command line, given as `count` arguments separated by
@@ -40,7 +47,7 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, in
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  web::PictureChoices choices{fit == 2 ? web::PageFit::Fill : web::PageFit::Inside, decodeRefused != 0, centred != 0};
+  web::PictureChoices choices{FitOf(fit), decodeRefused != 0, centred != 0};
   int status = host::RunHost(count, argv.data(), web::PageMaker(choices));
   std::fflush(stdout);
   std::fflush(stderr);
@@ -58,11 +65,10 @@ EMSCRIPTEN_KEEPALIVE int PexloPageKey(const char* code, const char* key, int shi
 // The person has gone: every wait of the shown run now gets Esc.
 EMSCRIPTEN_KEEPALIVE void PexloPageClose() { web::PageFrontend::Close(); }
 
-// How a picture of width x height is fitted (fit: 1 inside, 2 fill), into
-// plan: its scaled width and height, then the left, top, width and height
-// of the part kept.
+// How a picture of width x height is fitted, into plan: its scaled width
+// and height, then the left, top, width and height of the part kept.
 EMSCRIPTEN_KEEPALIVE void PexloPagePlanFit(int width, int height, int fit, int jpeg, int* plan) {
-  web::FitPlan fitted = web::PlanFit(width, height, fit == 2 ? web::PageFit::Fill : web::PageFit::Inside, jpeg != 0);
+  web::FitPlan fitted = web::PlanFit(width, height, FitOf(fit), jpeg != 0);
   int values[] = {fitted.scaledWidth, fitted.scaledHeight, fitted.left, fitted.top, fitted.width, fitted.height};
   std::copy(std::begin(values), std::end(values), plan);
 }
