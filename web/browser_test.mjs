@@ -1,7 +1,10 @@
 // The page in a real browser: node browser_test.mjs PEXLO PAGE-DIR CHROMIUM
 // SOURCE-DIR [SCREENSHOT.png]. Loads the page from the local server, drops
 // pictures, types keys, and compares the canvas, the MGG files, the
-// messages and the exit statuses with those of the Linux program PEXLO.
+// messages and the exit statuses with those of the Linux program PEXLO;
+// then its pictures of other formats (browser_pictures.mjs), its screen on
+// every screen and its keys (browser_layout.mjs), and the page offline
+// (browser_offline.mjs).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
