@@ -173,7 +173,16 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
   }
 }
 
-int Run(const HostOptions& options) {
+// The maker, noting for the run's outcomes what it did with each picture.
+machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath) {
+    machine::MadePicture picture = make(hostPath);
+    made = {true, picture.kind, picture.reason};
+    return picture;
+  };
+}
+
+int Run(const HostOptions& options, machine::PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   HostMessages messages(isatty(STDERR_FILENO) == 1, utf8);
   HostOutputs outputs(messages);
@@ -182,16 +191,14 @@ int Run(const HostOptions& options) {
   CheckOutputs(options);
   MadeNote made;
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
-  if (options.decode || options.fit != Fit::None) {
+  if (maker) {
+    config.pictureMaker = Noted(std::move(maker), made);
+  } else if (options.decode || options.fit != Fit::None) {
     std::string why;
     std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
     if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
     ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
-    config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
-      machine::MadePicture picture = ahead->take(hostPath);
-      made = {true, picture.kind, picture.reason};
-      return picture;
-    };
+    config.pictureMaker = Noted([&ahead](const std::filesystem::path& hostPath) { return ahead->take(hostPath); }, made);
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -257,7 +264,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv) {
+int RunHost(int argc, char** argv, machine::PictureMaker maker) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
@@ -272,7 +279,7 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
   try {
-    return Run(parsed.options);
+    return Run(parsed.options, std::move(maker));
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;
