@@ -194,7 +194,16 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
   }
 }
 
-int Run(const HostOptions& options) {
+// The maker, noting for the run's outcomes what it did with each picture.
+machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd) {
+    machine::MadePicture picture = make(hostPath, fd);
+    made = {true, picture.kind, picture.reason, {}};
+    return picture;
+  };
+}
+
+int Run(const HostOptions& options, machine::PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   bool errorTerminal = isatty(STDERR_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
@@ -207,9 +216,15 @@ int Run(const HostOptions& options) {
   bool saving = HasProgramOption(args, 's');
   if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
   Decoding decoding(options, HasProgramOption(args, 'w'));
-  if (decoding.makes() == Decoding::Makes::Everything)
-    if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
-  config.pictureMaker = decoding.maker();
+  MadeNote made;  // of the embedder's maker
+  MadeNote* note = maker ? &made : decoding.note();
+  if (maker) {
+    config.pictureMaker = Noted(std::move(maker), made);
+  } else {
+    if (decoding.makes() == Decoding::Makes::Everything)
+      if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
+    config.pictureMaker = decoding.maker();
+  }
   machine::Trace trace;
   if (!options.trace.empty()) {
     try {
@@ -245,7 +260,7 @@ int Run(const HostOptions& options) {
   PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
 
-  Outcomes outcomes(handheld, messages, {saving, options.quiet, options.verbose, utf8, decoding.note(), &progress});
+  Outcomes outcomes(handheld, messages, {saving, options.quiet, options.verbose, utf8, note, &progress});
   handheld.setFileEvents(&outcomes);
   if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
     std::vector<std::filesystem::path> pictures;
@@ -283,7 +298,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv) {
+int RunHost(int argc, char** argv, machine::PictureMaker maker) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
@@ -299,7 +314,7 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
   try {
-    return Run(parsed.options);
+    return Run(parsed.options, std::move(maker));
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;
