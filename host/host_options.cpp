@@ -121,6 +121,7 @@ const std::map<std::string, Setter>& Setters() {
        }},
       {"snapshot", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.snapshot); }},
       {"frames", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.frames); }},
+      {"contact-sheet", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.contactSheet); }},
       {"codepage", [](const std::string& v, HostOptions& o) {
          return Choose<CodePage>(v, {{"auto", CodePage::Auto}, {"raw", CodePage::Raw}}, o.codepage);
        }},
@@ -240,6 +241,9 @@ Host options (before the picture; a lone -- ends them):
                          Space unless a keyboard is live
   --snapshot=FILE.png    the shown screen at the end of the run, as a PNG
   --frames=DIR           the shown screen at every key wait, DIR/frame-0001.png ...
+  --contact-sheet=FILE.png
+                         every picture shown, as the program left it, four
+                         across with its name, on one PNG at the end
   --codepage=auto|raw    auto: UTF-8 text and names in a UTF-8 locale;
                          raw: code page 932 bytes unchanged
   --drive-c=DIR          the folder behind drive C: (default: the current one)

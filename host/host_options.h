@@ -34,6 +34,7 @@ struct HostOptions {
   std::vector<std::vector<uint16_t>> keys;
   std::string snapshot;
   std::string frames;
+  std::string contactSheet;  // every picture shown, on one PNG
   CodePage codepage = CodePage::Auto;
   std::string driveC = ".";
   std::string screenInit;
