@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_api.h"
 #include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
@@ -41,6 +42,7 @@ struct HostOptions {
   std::string screenDump;
   bool decode = false;    // pictures of other formats made into BMPs for the program
   Fit fit = Fit::None;    // every picture scaled down to the screen first
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

@@ -180,7 +180,7 @@ int Run(const HostOptions& options) {
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
   if (options.decode || options.fit != Fit::None) {
     std::string why;
-    std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
+    std::optional<Decoder> decoder = LoadDecoder(options.fit, options.tone, why);
     if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
     ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
     config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
