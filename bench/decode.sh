@@ -3,7 +3,9 @@
 # (scaled to fit 640 x 240, grey, 4 x 4 ordered dither to four levels, 2-bit
 # output), by convert one picture at a time and by mogrify over the folder:
 # 50 photographs of 4000 x 3000 (JPEG, quality 90) and 50 PNGs of 1920 x 1080.
-# Also the peak memory of pexlo over the photographs, and the machine's load
+# Then what --tone=auto costs: the same pexlo runs with and without it (and
+# the PNGs decoded whole, unfitted, where the tone has most pixels to go
+# over). Also the peak memory of pexlo over the photographs, and the machine's load
 # before and after (pexlo makes pictures on up to six cores, ImageMagick's
 # mogrify uses every core: other work on the machine moves both).
 #   bench/decode.sh [FOLDER]   (default: /dev/shm, a memory file system)
@@ -44,10 +46,31 @@ compare() {  # folder name, extension
     printf "the faster of the two / pexlo %.1f x\n", best / p }'
 }
 
+# --tone=auto against the same run without it, in five rounds of five runs
+# each, the two commands in turn in every round: the ratio of their medians
+# in each round, and the middle of those ratios.
+tone_cost() {  # folder name, extension, pexlo's options
+  local dir="$work/$1" ext=$2 options=$3 round ratios=() first=""
+  for round in 1 2 3 4 5; do
+    hyperfine --warmup 1 --runs 5 -N --style none --export-csv "$work/tone.csv" \
+      --prepare "find $dir -name '*.MGG' -delete" \
+      "$pexlo --display=none --drive-c=$dir $options -s -z *.$ext" \
+      "$pexlo --display=none --drive-c=$dir $options --tone=auto -s -z *.$ext" >/dev/null
+    mapfile -t t < <(medians "$work/tone.csv")
+    ratios+=("$(awk -v a="${t[0]}" -v b="${t[1]}" 'BEGIN {printf "%.3f", b / a}')")
+    [ "$round" = 1 ] && first=$(awk -v a="${t[0]}" -v n="$(ls "$dir"/*."$ext" | wc -l)" 'BEGIN {printf "%.1f", 1000 * a / n}')
+  done
+  echo "$1 ($options): without the tone $first ms a picture; with --tone=auto / without, each round:" \
+    "${ratios[*]}; middle $(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)"
+}
+
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), files in $base"
 echo "load before: $load"
 compare photos JPG
 compare screens PNG
+tone_cost photos JPG "--decode --fit"
+tone_cost screens PNG "--decode --fit"
+tone_cost screens PNG --decode
 find "$work/photos" -name '*.MGG' -delete
 peak=$( { /usr/bin/time -f %M "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' >/dev/null; } 2>&1 | tail -n 1)
 echo "peak memory of pexlo over the photographs: $((peak / 1024)) MB"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace decoder {
 
@@ -43,17 +44,30 @@ ToneTable TableOf(const PexloTone& tone, double low, double high) {
 }
 
 std::pair<double, double> LightnessRange(const Pixels& pixels) {
-  std::vector<uint64_t> counts(MostWeighted + 1);
+  // Four counts, each of every fourth pixel, so that neighbours of one level
+  // do not wait on one count; summed at the end.
+  constexpr int Bins = MostWeighted + 1;
+  std::vector<uint32_t> counts(4 * Bins);
+  auto sum = [](const uint8_t* p) { return 2 * p[0] + 3 * p[1] + 2 * p[2]; };
   for (int y = 0; y < pixels.height; ++y) {
     const uint8_t* p = pixels.first + pixels.stride * y;
-    for (int x = 0; x < pixels.width; ++x, p += 3) ++counts[2 * p[0] + 3 * p[1] + 2 * p[2]];
+    int x = 0;
+    for (; x + 4 <= pixels.width; x += 4, p += 12) {
+      ++counts[sum(p)];
+      ++counts[Bins + sum(p + 3)];
+      ++counts[2 * Bins + sum(p + 6)];
+      ++counts[3 * Bins + sum(p + 9)];
+    }
+    for (; x < pixels.width; ++x, p += 3) ++counts[sum(p)];
   }
   const double total = static_cast<double>(pixels.width) * pixels.height;
   // The least weighted sum that at least `share` of the pixels reach.
   auto percentile = [&](double share) {
     uint64_t below = 0;
-    for (int s = 0; s <= MostWeighted; ++s)
-      if ((below += counts[s]) >= share * total) return s / 7.0;
+    for (int s = 0; s <= MostWeighted; ++s) {
+      below += uint64_t{counts[s]} + counts[Bins + s] + counts[2 * Bins + s] + counts[3 * Bins + s];
+      if (below >= share * total) return s / 7.0;
+    }
     return 255.0;
   };
   return {percentile(LowShare), percentile(HighShare)};
@@ -63,9 +77,19 @@ void ApplyTone(const PexloTone& tone, const Pixels& pixels) {
   if (!ChangesLevels(tone) || pixels.width <= 0 || pixels.height <= 0) return;
   auto [low, high] = tone.autoLevels ? LightnessRange(pixels) : std::pair{0.0, 255.0};
   const ToneTable table = TableOf(tone, low, high);
+  const size_t bytes = static_cast<size_t>(pixels.width) * 3;
   for (int y = 0; y < pixels.height; ++y) {
     uint8_t* row = pixels.first + pixels.stride * y;
-    for (size_t i = 0; i < static_cast<size_t>(pixels.width) * 3; ++i) row[i] = table[row[i]];
+    size_t i = 0;
+    // Eight bytes a word, each looked up from a register: no store can
+    // change what the next lookup reads.
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t in, out = 0;
+      std::memcpy(&in, row + i, 8);
+      for (int k = 0; k < 8; ++k) out |= uint64_t{table[(in >> (8 * k)) & 0xFF]} << (8 * k);
+      std::memcpy(row + i, &out, 8);
+    }
+    for (; i < bytes; ++i) row[i] = table[row[i]];
   }
 }
 
