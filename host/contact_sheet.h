@@ -38,7 +38,6 @@ class ContactSheet {
   void capture();
   // The latest state captured becomes the next picture on the sheet.
   void add(std::string name);
-  size_t pictures() const { return pictures_.size(); }
   // Where picture i's top-left pixel lies on the sheet.
   static int LeftOf(size_t i) { return Margin + static_cast<int>(i % Across) * (CellWidth + Margin) + Frame; }
   static int TopOf(size_t i) { return Margin + static_cast<int>(i / Across) * (CellHeight + Margin) + Frame; }
