@@ -31,8 +31,8 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 // Transparency lies on the tone's background (white without one).
 Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason);
 
-// A BMP file the program shows, fitted to the screen as it shows it (as it
-// is, without a fit).
+// A plain BMP file, read as the program shows it, fitted to the screen when
+// asked.
 Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
 
 // Starts the imaging library once; false when it cannot. Its dynamic
