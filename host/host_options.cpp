@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <functional>
+#include <locale>
 #include <map>
+#include <sstream>
 
 #include "host/key_names.h"
 
@@ -61,11 +63,14 @@ bool ParseFault(const std::string& value, machine::Faults& faults) {
   return true;
 }
 
-// A tone setting within its range; a tone makes pictures decoded.
+// A tone setting within its range, a decimal number in any locale; a tone
+// makes pictures decoded.
 bool ToneValue(const std::string& text, double low, double high, double& out, HostOptions& options) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= low && value <= high)) return false;
+  in >> std::noskipws >> value;
+  if (!in || in.peek() != std::char_traits<char>::eof() || !(value >= low && value <= high)) return false;
   out = value;
   options.decode = true;
   return true;

@@ -60,6 +60,8 @@ TEST(DecodeOptions, ToneSettingsAndTheirRanges) {
            {"--gamma=0.09", {}, "pexlo: bad value for --gamma: 0.09"},
            {"--gamma=inf", {}, "pexlo: bad value for --gamma: inf"},
            {"--gamma=2x", {}, "pexlo: bad value for --gamma: 2x"},
+           {"--gamma=1,5", {}, "pexlo: bad value for --gamma: 1,5"},
+           {"--gamma= 2", {}, "pexlo: bad value for --gamma:  2"},
            {"--contrast=20.5", {}, "pexlo: bad value for --contrast: 20.5"},
            {"--brightness=nan", {}, "pexlo: bad value for --brightness: nan"},
            {"--brightness", {}, "pexlo: option --brightness needs a value"},
