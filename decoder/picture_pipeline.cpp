@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "decoder/plain_bmp.h"
+#include "decoder/tone.h"
 
 namespace decoder {
 
@@ -19,6 +21,12 @@ namespace {
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 240;
+
+// Where a centred picture lies, kept on the made picture.
+constexpr const char* PlacedLeft = "pexlo-placed-left";
+constexpr const char* PlacedTop = "pexlo-placed-top";
+constexpr const char* PlacedWidth = "pexlo-placed-width";
+constexpr const char* PlacedHeight = "pexlo-placed-height";
 
 struct SourceUnref {
   void operator()(VipsSource* source) const { g_object_unref(source); }
@@ -108,13 +116,13 @@ void ApplyProfile(Picture& picture) {
     vips_error_clear();
 }
 
-bool OverWhite(Picture& picture) {
+bool OverBackground(Picture& picture, const PexloTone* tone) {
   if (!vips_image_hasalpha(picture.get())) return true;
-  double white = vips_image_get_format(picture.get()) == VIPS_FORMAT_USHORT ? 65535 : 255;
-  std::vector<double> background(vips_image_get_bands(picture.get()) - 1, white);
+  double most = vips_image_get_format(picture.get()) == VIPS_FORMAT_USHORT ? 65535 : 255;
+  std::vector<double> background = BackgroundOf(tone, vips_image_get_bands(picture.get()) - 1, most);
   VipsArrayDouble* array = vips_array_double_new(background.data(), static_cast<int>(background.size()));
-  bool ok = Apply(picture, [array, white](VipsImage* in, VipsImage** out) {
-    return vips_flatten(in, out, "background", array, "max_alpha", white, nullptr);
+  bool ok = Apply(picture, [array, most](VipsImage* in, VipsImage** out) {
+    return vips_flatten(in, out, "background", array, "max_alpha", most, nullptr);
   });
   vips_area_unref(VIPS_AREA(array));
   return ok;
@@ -147,9 +155,9 @@ bool ToRgb(Picture& picture) {
          Apply(picture, [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); });
 }
 
-bool Finish(Picture& picture) {
+bool Finish(Picture& picture, const PexloTone* tone = nullptr) {
   ApplyProfile(picture);
-  return OverWhite(picture) && To8Bits(picture) && ToRgb(picture);
+  return OverBackground(picture, tone) && To8Bits(picture) && ToRgb(picture);
 }
 
 // A fitted picture fills the screen: one smaller than it lies in the middle
@@ -158,17 +166,22 @@ bool Finish(Picture& picture) {
 bool Centred(Picture& picture) {
   int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
   if (width >= ScreenWidth && height >= ScreenHeight) return true;
-  return Apply(picture, [width, height](VipsImage* in, VipsImage** out) {
-    return vips_embed(in, out, (ScreenWidth - width) / 2, (ScreenHeight - height) / 2, ScreenWidth, ScreenHeight,
-                      "extend", VIPS_EXTEND_WHITE, nullptr);
-  });
+  int left = (ScreenWidth - width) / 2, top = (ScreenHeight - height) / 2;
+  if (!Apply(picture, [=](VipsImage* in, VipsImage** out) {
+        return vips_embed(in, out, left, top, ScreenWidth, ScreenHeight, "extend", VIPS_EXTEND_WHITE, nullptr);
+      }))
+    return false;
+  // The tone, applied to the made picture, is to reach the picture alone.
+  for (const auto& [name, value] : {std::pair{PlacedLeft, left}, {PlacedTop, top}, {PlacedWidth, width}, {PlacedHeight, height}})
+    vips_image_set_int(picture.get(), name, value);
+  return true;
 }
 
 PexloFit ShapeOf(int fit) { return static_cast<PexloFit>(fit & ~PexloFitTiled); }
 
 // Finished, and when fitted, centred unless it is to be tiled.
-bool Finished(Picture& picture, int fit) {
-  return Finish(picture) && (ShapeOf(fit) == PexloFitNone || (fit & PexloFitTiled) || Centred(picture));
+bool Finished(Picture& picture, int fit, const PexloTone* tone = nullptr) {
+  return Finish(picture, tone) && (ShapeOf(fit) == PexloFitNone || (fit & PexloFitTiled) || Centred(picture));
 }
 
 // The whole picture, turned upright.
@@ -285,7 +298,17 @@ Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
   return picture;
 }
 
-Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
+Placement PlacementOf(VipsImage* picture) {
+  Placement placed{0, 0, vips_image_get_width(picture), vips_image_get_height(picture)};
+  if (!vips_image_get_typeof(picture, PlacedWidth)) return placed;
+  int* fields[] = {&placed.left, &placed.top, &placed.width, &placed.height};
+  const char* names[] = {PlacedLeft, PlacedTop, PlacedWidth, PlacedHeight};
+  for (int i = 0; i < 4; ++i)
+    if (vips_image_get_int(picture, names[i], fields[i]) != 0) vips_error_clear();
+  return placed;
+}
+
+Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason) {
   if (!Started()) {
     reason = "the imaging library cannot start";
     return nullptr;
@@ -295,7 +318,7 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
   PexloFit shape = ShapeOf(fit);
   if (picture)
     picture = shape == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), shape);
-  if (!picture || !Finished(picture, fit)) {
+  if (!picture || !Finished(picture, fit, tone)) {
     reason = LibraryError();
     return nullptr;
   }

@@ -1,6 +1,6 @@
 // From a picture file to the 8-bit sRGB picture, three bands, that is made
 // into a BMP: decoded, turned as its orientation says, its colour profile
-// applied, laid over white, and fitted to the screen when asked.
+// applied, laid over its background, and fitted to the screen when asked.
 #pragma once
 
 #include <memory>
@@ -28,11 +28,19 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 
 // Null, with the reason, when the file cannot be read or is over the limit.
 // Nothing is decoded yet: the pixels come as the picture is written out.
-Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
+// Transparency lies on the tone's background (white without one).
+Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason);
 
 // A plain BMP file, read as the program shows it, fitted to the screen when
 // asked.
 Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
+
+// Where the picture itself lies in a made one, from its top-left corner: all
+// of it, or, for a fitted picture centred on white, the part inside the white.
+struct Placement {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+Placement PlacementOf(VipsImage* picture);
 
 // Starts the imaging library once; false when it cannot. Its dynamic
 // modules wait until a picture needs them (see NeedsModules).

@@ -15,9 +15,10 @@ namespace host {
 // The maker over the module's entry.
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
-// The maker over the module's entry that gives up once told to stop; tiled:
-// a fitted picture is made alone, for -w to repeat, not centred on white.
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, bool tiled = false);
+// The maker over the module's entry with a tone, that gives up once told to
+// stop; tiled: a fitted picture is made alone, for -w to repeat, not centred
+// on white.
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, PexloTone tone, bool tiled = false);
 
 struct Decoder {
   StoppableMaker make;         // says why it refuses a picture in the result's reason
@@ -25,6 +26,6 @@ struct Decoder {
 };
 
 // Null, with the reason, when the module cannot be loaded.
-std::optional<Decoder> LoadDecoder(Fit fit, bool tiled, std::string& why);
+std::optional<Decoder> LoadDecoder(Fit fit, PexloTone tone, bool tiled, std::string& why);
 
 }  // namespace host

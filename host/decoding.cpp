@@ -22,13 +22,14 @@ Decoding::Decoding(const HostOptions& options, bool tiled)
     : makes_(MakesOf(options)),
       // Other formats are fitted inside the screen unless --fit says otherwise.
       fit_(makes_ == Makes::OtherFormats ? Fit::Inside : options.fit),
+      tone_(options.tone),
       tiled_(tiled) {}
 
 bool Decoding::load() {
   if (ahead_) return true;
   if (cannotLoad_) return false;
   std::string why;
-  std::optional<Decoder> decoder = LoadDecoder(fit_, tiled_, why);
+  std::optional<Decoder> decoder = LoadDecoder(fit_, tone_, tiled_, why);
   if (!decoder) {
     cannotLoad_ = "cannot load the decoder: " + why;
     return false;

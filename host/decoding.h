@@ -51,6 +51,7 @@ class Decoding {
 
   Makes makes_;
   Fit fit_;
+  PexloTone tone_;
   bool tiled_;
   MadeNote note_;
   std::unique_ptr<DecodeAhead> ahead_;  // the pictures the run will open, made on several cores

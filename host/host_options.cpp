@@ -98,8 +98,10 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
       (option ? options.programArgs : options.pictures).push_back(arg);
     }
   }
-  if (options.noDecode && options.fit != Fit::None) {
-    parsed.error = "pexlo: --no-decode and --fit cannot go together: --fit makes every picture";
+  if (options.noDecode && (options.fit != Fit::None || options.decode)) {
+    parsed.error = options.fit != Fit::None
+                       ? "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"
+                       : "pexlo: --no-decode and a tone cannot go together: a tone makes every picture";
     return parsed;
   }
   TakeLoneHabit(options);

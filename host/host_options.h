@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_api.h"
 #include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
@@ -34,6 +35,7 @@ struct HostOptions {
   std::vector<std::vector<uint16_t>> keys;
   std::string snapshot;
   std::string frames;
+  std::string contactSheet;  // every picture shown, on one PNG
   CodePage codepage = CodePage::Auto;
   std::string driveC = ".";
   std::string outputDir;  // empty: each MGG file beside its picture
@@ -42,6 +44,7 @@ struct HostOptions {
   bool decode = false;    // every picture the handheld does not show made into a BMP for the program
   bool noDecode = false;  // no picture made: the handheld's own refusal for every other format
   Fit fit = Fit::None;    // every picture scaled down to the screen first
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

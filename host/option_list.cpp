@@ -1,8 +1,10 @@
 #include "host/option_list.h"
 
 #include <charconv>
+#include <locale>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <set>
 #include <utility>
 
@@ -75,6 +77,44 @@ HostOption Choice(std::string_view name, std::string_view help, std::vector<std:
 
 HostOption Flag(std::string_view name, std::string_view help, bool HostOptions::*member) {
   return {name, Takes::Nothing, "", help, [member](const std::string&, HostOptions& o) { return o.*member = true; }};
+}
+
+// A tone setting within its range, a decimal number in any locale; a tone
+// makes pictures decoded.
+bool ToneValue(const std::string& text, double low, double high, double& out, HostOptions& options) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> std::noskipws >> value;
+  if (!in || in.peek() != std::char_traits<char>::eof() || !(value >= low && value <= high)) return false;
+  out = value;
+  options.decode = true;
+  return true;
+}
+
+HostOption Tone(std::string_view name, std::string form, std::string_view help, double low, double high,
+                double PexloTone::*member, std::string values) {
+  return {name, Takes::Value, std::move(form), help,
+          [=](const std::string& v, HostOptions& o) { return ToneValue(v, low, high, o.tone.*member, o); },
+          std::move(values)};
+}
+
+// A colour by name or as #RRGGBB or #RGB.
+bool ParseColour(const std::string& text, unsigned char (&rgb)[3]) {
+  static const std::map<std::string, uint32_t> names = {
+      {"white", 0xFFFFFF}, {"black", 0x000000}, {"grey", 0x808080}, {"gray", 0x808080}};
+  uint32_t colour = 0;
+  if (auto named = names.find(text); named != names.end()) {
+    colour = named->second;
+  } else if ((text.size() == 7 || text.size() == 4) && text[0] == '#' &&
+             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+    colour = static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+    if (text.size() == 4) colour = (colour & 0xF00) * 0x1100 | (colour & 0xF0) * 0x110 | (colour & 0xF) * 0x11;
+  } else {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<unsigned char>(colour >> (16 - 8 * i));
+  return true;
 }
 
 // --decode or --no-decode, of which the last given holds.
@@ -151,6 +191,9 @@ std::vector<HostOption> MakeList() {
        "key names joined by , and +: up down left right esc space enter tab backspace, a-z, 0-9 or 0xNNNN"},
       Path("snapshot", "FILE.png", "the shown screen at the end of the run, as a PNG", &HostOptions::snapshot),
       Path("frames", "DIR", "the shown screen at every key wait, DIR/frame-0001.png ...", &HostOptions::frames),
+      Path("contact-sheet", "FILE.png",
+           "every picture shown, as the program left it, four\nacross with its name, on one PNG at the end",
+           &HostOptions::contactSheet),
       Choice<CodePage>("codepage", "auto: UTF-8 text and names in a UTF-8 locale;\nraw: code page 932 bytes unchanged",
                        {{"auto", CodePage::Auto}, {"raw", CodePage::Raw}}, &HostOptions::codepage),
       Path("drive-c", "DIR", "the folder behind drive C: (default: the current one)", &HostOptions::driveC),
@@ -178,6 +221,29 @@ std::vector<HostOption> MakeList() {
          }
          return true;
        }},
+      {"tone", Takes::Value, "auto|none",
+       "stretch each decoded picture's levels from its 0.5th\nto its 99.5th percentile of lightness",
+       [](const std::string& v, HostOptions& o) {
+         if (v != "auto" && v != "none") return false;
+         o.tone.autoLevels = v == "auto";
+         o.decode = o.decode || v == "auto";
+         return true;
+       }},
+      Tone("gamma", "G", "0.1 to 10; above 1 lightens the middle greys", PexloGammaLeast, PexloGammaMost,
+           &PexloTone::gamma, "a number from 0.1 to 10"),
+      Tone("contrast", "C", "-20 to 20: sigmoidal, steeper (C > 0) or flatter", -PexloContrastMost, PexloContrastMost,
+           &PexloTone::contrast, "a number from -20 to 20"),
+      Tone("brightness", "B",
+           "-100 to 100: B % of the range added\n(each of these four implies --decode and reaches\nevery BMP file too; "
+           "default: none)",
+           -PexloBrightnessMost, PexloBrightnessMost, &PexloTone::brightness, "a number from -100 to 100"),
+      {"background", Takes::Value, "COLOUR",
+       "what transparency lies on: white (default), black,\ngrey, #RRGGBB or #RGB; implies --decode",
+       [](const std::string& v, HostOptions& o) {
+         o.decode = true;
+         return ParseColour(v, o.tone.background);
+       },
+       "white, black, grey, #RRGGBB or #RGB"},
   };
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/contact_sheet.h"
 #include "host/messages.h"
 #include "host/progress.h"
 #include "machine/file_events.h"
@@ -31,6 +32,7 @@ struct OutcomeSettings {
   bool utf8 = false;     // DOS names are code page 932, host names UTF-8
   MadeNote* made = nullptr;  // when pictures may be made
   Progress* progress = nullptr;  // told of each picture handled
+  ContactSheet* sheet = nullptr;  // takes each picture shown
 };
 
 class Outcomes final : public machine::FileEvents {
@@ -58,6 +60,7 @@ class Outcomes final : public machine::FileEvents {
     std::string dosName;
     std::string hostName;
     std::filesystem::path hostPath;
+    std::string shownName;  // relative to drive C:, for the contact sheet
     bool mgg = false;
     bool opened = false;
     bool refused = false;

@@ -124,7 +124,8 @@ void DumpScreen(const std::string& path, const machine::ScreenBytes& screen, Hos
 
 // The host's outputs that cannot be written stop the run before it starts.
 void CheckOutputs(const HostOptions& options) {
-  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"}}) {
+  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"},
+                                   {options.contactSheet, "--contact-sheet"}}) {
     if (path.empty()) continue;
     std::string reason = CannotWrite(path);
     if (!reason.empty()) throw UsageError("pexlo: " + path + ": cannot write the " + what + " file: " + reason);
@@ -257,10 +258,12 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
   if (console->holder) messages.hold();
   progress.hold(console->holder != nullptr);
-  PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
+  PngOutput pngs(handheld.screen(), outputs, {options.snapshot, options.frames, options.contactSheet});
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
+  handheld.keyboard().setReadHook(pngs.keyHook());
 
-  Outcomes outcomes(handheld, messages, {saving, options.quiet, options.verbose, utf8, note, &progress});
+  Outcomes outcomes(handheld, messages,
+                    {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
   handheld.setFileEvents(&outcomes);
   if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
     std::vector<std::filesystem::path> pictures;
@@ -280,7 +283,7 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   if (usageOnly && errorTerminal)
     messages.say("the lines above are the handheld program's own; pexlo --help tells every option in English");
 
-  pngs.writeSnapshot();
+  pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
   if (outputs.anyFailed()) return 2;
   return outcomes.failed() ? 1 : 0;

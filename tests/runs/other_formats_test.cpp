@@ -64,17 +64,20 @@ TEST_F(OtherFormats, AreShownWithoutAFlagRefusedBmpsStayRefused) {
 TEST_F(OtherFormats, AFittedPictureLiesInTheMiddleOfWhite) {
   TempDrive drive;
   ASSERT_TRUE(Convert(drive, "-size 101x51 xc:black P.PNG"));
-  RunResult run = RunPexloOn(PatternedScreen(), drive, {"-r", "P.PNG"});
-  // 101 x 51: columns 269 to 369, rows 94 to 144; four pixels a byte.
-  for (int y : {0, 93, 94, 144, 145, 239}) {
-    std::vector<uint8_t> row = run.row(y);
-    bool black = y >= 94 && y <= 144;
-    EXPECT_EQ(row[0], 0x00) << y;
-    EXPECT_EQ(row[66], 0x00) << y;                       // x 264..267
-    EXPECT_EQ(row[67], black ? 0xFC : 0x00) << y;        // x 268 white, 269..271 black (the first in the low bits)
-    EXPECT_EQ(row[80], black ? 0xFF : 0x00) << y;
-    EXPECT_EQ(row[92], black ? 0x0F : 0x00) << y;        // x 368, 369 black, 370, 371 white
-    EXPECT_EQ(row[159], 0x00) << y;
+  // A tone reaches the picture alone: the white around it stays white.
+  for (const char* tone : {"--tone=none", "--brightness=-100"}) {
+    RunResult run = RunPexloOn(PatternedScreen(), drive, {"--fit", tone, "-r", "P.PNG"});
+    // 101 x 51: columns 269 to 369, rows 94 to 144; four pixels a byte.
+    for (int y : {0, 93, 94, 144, 145, 239}) {
+      std::vector<uint8_t> row = run.row(y);
+      bool black = y >= 94 && y <= 144;
+      EXPECT_EQ(row[0], 0x00) << tone << " " << y;
+      EXPECT_EQ(row[66], 0x00) << tone << " " << y;                 // x 264..267
+      EXPECT_EQ(row[67], black ? 0xFC : 0x00) << tone << " " << y;  // x 268 white, 269..271 black (the first in the low bits)
+      EXPECT_EQ(row[80], black ? 0xFF : 0x00) << tone << " " << y;
+      EXPECT_EQ(row[92], black ? 0x0F : 0x00) << tone << " " << y;  // x 368, 369 black, 370, 371 white
+      EXPECT_EQ(row[159], 0x00) << tone << " " << y;
+    }
   }
   RunResult tiled = RunPexloOn(PatternedScreen(), drive, {"-r", "-w", "P.PNG"});
   for (int y : {0, 120, 239}) EXPECT_EQ(tiled.row(y), std::vector<uint8_t>(160, 0xFF)) << y;
