@@ -64,6 +64,13 @@ std::optional<std::string> ProgramOptionWarning(const std::string& arg) {
   return std::nullopt;
 }
 
+// Whether a tone option was given: each makes every picture.
+bool Toned(const PexloTone& tone) {
+  const PexloTone none = PexloNoTone;
+  return tone.autoLevels != none.autoLevels || tone.gamma != none.gamma || tone.contrast != none.contrast ||
+         tone.brightness != none.brightness || !std::equal(tone.background, tone.background + 3, none.background);
+}
+
 // -h, -help and -V alone are the habits of other tools, no options of the program's.
 void TakeLoneHabit(HostOptions& options) {
   if (!options.pictures.empty() || options.programArgs.size() != 2) return;
@@ -98,7 +105,7 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
       (option ? options.programArgs : options.pictures).push_back(arg);
     }
   }
-  if (options.noDecode && (options.fit != Fit::None || options.decode)) {
+  if (options.noDecode && (options.fit != Fit::None || Toned(options.tone))) {
     parsed.error = options.fit != Fit::None
                        ? "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"
                        : "pexlo: --no-decode and a tone cannot go together: a tone makes every picture";

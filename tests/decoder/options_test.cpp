@@ -23,6 +23,9 @@ TEST(DecodeOptions, AreReadBeforeThePicture) {
            {{"pexlo", "--fit=stretch", "x.jpg"}, false, Fit::None, "pexlo: bad value for --fit: stretch (inside or fill)"},
            {{"pexlo", "--no-decode", "--fit", "x.jpg"}, false, Fit::None,
             "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"},
+           {{"pexlo", "--gamma=2", "--no-decode", "x.jpg"}, false, Fit::None,
+            "pexlo: --no-decode and a tone cannot go together: a tone makes every picture"},
+           {{"pexlo", "--no-decode", "--decode", "--tone=none", "x.jpg"}, true, Fit::None, ""},
        }) {
     host::ParsedCommandLine parsed = host::ParseHostCommandLine(c.args);
     EXPECT_EQ(parsed.error, c.error) << c.args[1];
