@@ -1,8 +1,9 @@
-/* The decoder module's entry, a plain C interface so that the host loads it
-   only when a run asks for decoding. */
+/* The decoder module's entry, a plain C interface: the host's own decoding
+   processes load it, so that no other run loads the imaging library. */
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,29 +16,36 @@ enum PexloMade { PexloAsStored = 0, PexloMadeBmp = 1, PexloRefused = 2 };
    it cannot. */
 typedef unsigned char* (*PexloAllocate)(void* context, size_t size);
 
-/* Looks at one picture file: PexloAsStored when the program shows it as it
-   is, PexloMadeBmp when a 24-bit BMP of it has been written into the buffer
-   that allocate gave, PexloRefused with the reason (one line, no end) in why. */
-typedef int (*PexloMakeFunction)(const char* path, int fit, PexloAllocate allocate, void* context, char* why,
+/* Looks at one picture file, opened by the caller as an ordinary file for
+   reading (the descriptor stays the caller's; nothing else is opened):
+   PexloAsStored when the program shows it as it is, PexloMadeBmp when a
+   24-bit BMP of it has been written into the buffer that allocate gave,
+   PexloRefused with the reason (one line, no end) in why. */
+typedef int (*PexloMakeFunction)(int file, int fit, PexloAllocate allocate, void* context, char* why,
                                  size_t whySize);
+int PexloMakePicture(int file, int fit, PexloAllocate allocate, void* context, char* why, size_t whySize);
 
-int PexloMakePicture(const char* path, int fit, PexloAllocate allocate, void* context, char* why, size_t whySize);
+/* Serves a decoding process to its end: reads PexloRequest messages, each
+   with the picture's descriptor, from a connected SOCK_SEQPACKET socket and
+   answers each with a PexloReply, with a memfd holding the made BMP when one
+   was made. The first message it sends is a PexloReply of its start:
+   PexloMadeBmp when it is ready, PexloRefused with the reason when it
+   cannot decode. Returns when the other end is closed. */
+typedef int (*PexloServeFunction)(int socket);
+int PexloServe(int socket);
 
-/* Tells, as the picture is being written out, that it is no longer wanted:
-   nonzero stops the work, and the picture is refused. */
-typedef int (*PexloStopped)(void* context);
+struct PexloRequest {
+  int32_t fit;
+  uint32_t cpuMilliseconds;  /* of CPU time for this picture, after which the process ends by SIGXCPU */
+  uint64_t memoryBytes;      /* more than the process holds before, for this picture */
+};
 
-/* PexloMakePicture that stops once stopped says so (null: never). Pictures
-   may be made on several threads at once. */
-typedef int (*PexloMakeUntilFunction)(const char* path, int fit, PexloAllocate allocate, PexloStopped stopped,
-                                      void* context, char* why, size_t whySize);
-int PexloMakePictureUntil(const char* path, int fit, PexloAllocate allocate, PexloStopped stopped, void* context,
-                          char* why, size_t whySize);
-
-/* Starts the imaging library, which a first picture otherwise does; called
-   before any other thread makes pictures. Zero when it cannot start. */
-typedef int (*PexloStartFunction)(void);
-int PexloStart(void);
+struct PexloReply {
+  int32_t result;            /* PexloMade */
+  uint32_t cpuMilliseconds;  /* the process's CPU time so far */
+  uint64_t size;             /* of the made BMP */
+  char why[240];
+};
 
 #ifdef __cplusplus
 }

@@ -39,17 +39,12 @@ struct Target {
   uint8_t* out;
   int height;
   uint64_t rowBytes;
-  Stop stop;
 };
 
 // Each strip of rows, top first, goes to its place in the bottom-up file,
 // blue, green, red; the padding stays zero.
 int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
   const Target& target = *static_cast<Target*>(context);
-  if (target.stop()) {
-    vips_error("pexlo", "stopped");
-    return -1;
-  }
   for (int y = area->top; y < area->top + area->height; ++y) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, area->left, y));
     uint8_t* row = target.out + 54 + static_cast<uint64_t>(target.height - 1 - y) * target.rowBytes;
@@ -66,12 +61,12 @@ int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
 
 uint64_t MadeBmpSize(int width, int height) { return 54 + RowBytes(width) * static_cast<uint64_t>(height); }
 
-bool WriteMadeBmp(VipsImage* picture, uint8_t* out, Stop stop) {
+bool WriteMadeBmp(VipsImage* picture, uint8_t* out) {
   int width = vips_image_get_width(picture), height = vips_image_get_height(picture);
   uint64_t size = MadeBmpSize(width, height);
   std::memset(out + 54, 0, size - 54);
   WriteHeaders(width, height, out);
-  Target target{out, height, RowBytes(width), stop};
+  Target target{out, height, RowBytes(width)};
   return vips_sink_disc(picture, WriteStrip, &target) == 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vips/vips.h>
 
 #include "decoder/decoder_api.h"
+#include "decoder/mapped_file.h"
 
 namespace decoder {
 
@@ -26,24 +27,21 @@ struct Unref {
 };
 using Picture = std::unique_ptr<VipsImage, Unref>;
 
-// Null, with the reason, when the file cannot be read or is over the limit.
-// Nothing is decoded yet: the pixels come as the picture is written out.
-Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
+// Null, with the reason, when the file is no picture it reads, cannot be
+// read or is over the limit. Nothing is decoded yet: the pixels come as the
+// picture is written out, while the file stays mapped.
+Picture OpenPicture(const MappedFile& file, PexloFit fit, std::string& reason);
 
 // A BMP file the program shows, fitted to the screen as it shows it.
-Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
+Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason);
 
 // Starts the imaging library once; false when it cannot. Its dynamic
-// modules wait until a picture needs them (see NeedsModules).
+// modules wait until a picture needs one (see LoadModule).
 bool Started();
 
-// Whether a file may need a reader from the library's dynamic modules before
-// it is read as they would read it: none of the built-in readers knows it,
-// or it is a TIFF, which a module may claim first. The file's first bytes
-// are in head.
-bool NeedsModules(const char* path, const uint8_t* head, size_t size);
-// Loads every dynamic module, once. Nothing else may use the library meanwhile.
-void LoadModules();
+// Loads one of the library's dynamic modules by name ("vips-heif"), once;
+// false when it cannot be loaded. Nothing else may use the library meanwhile.
+bool LoadModule(const char* name);
 
 // How many parts of pictures have failed to decode while being written out,
 // on any thread; the library only warns of them.

@@ -1,6 +1,5 @@
 #include "host/decode_ahead.h"
 
-#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -14,9 +13,7 @@ namespace {
 
 // A picture fitted to the screen is at most 640 x 240 x 3 bytes made, and
 // decoding a photograph holds about 4 MB: six at once, and ten made or being
-// made ahead, keep a run of photographs within 64 MB (about 57 MB measured
-// over 4000 x 3000 ones), as long as the threads share one allocation arena,
-// where what one picture frees serves the next.
+// made ahead, keep a run of photographs small.
 constexpr unsigned MaxFitWorkers = 6;
 constexpr size_t FitWaiting = 10;
 // Without --fit a made picture may reach 192 MB (a 4000 x 3000 photograph
@@ -69,8 +66,8 @@ std::optional<DecodeAhead::Stamp> DecodeAhead::StampOf(const std::filesystem::pa
   return Stamp{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim};
 }
 
-DecodeAhead::DecodeAhead(StoppableMaker make, AheadLimits limits, std::function<void()> start)
-    : make_(std::move(make)), limits_(limits), start_(std::move(start)) {}
+DecodeAhead::DecodeAhead(MakerFactory makers, AheadLimits limits, std::function<void()> start)
+    : makers_(std::move(makers)), limits_(limits), start_(std::move(start)) {}
 
 DecodeAhead::~DecodeAhead() { stop(); }
 
@@ -88,12 +85,7 @@ void DecodeAhead::foresee(const std::vector<std::filesystem::path>& hostPaths) {
   }
   // One picture alone is made by its open: workers pay only for a batch.
   size_t wanted = entries_.size() < 2 ? 0 : std::min<size_t>(limits_.workers, entries_.size());
-  if (workers_.size() < wanted && workers_.empty()) {
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    if (start_) start_();
-  }
+  if (workers_.size() < wanted && workers_.empty() && start_) start_();
   while (workers_.size() < wanted) workers_.emplace_back([this] { work(); });
   changed_.notify_all();
 }
@@ -105,6 +97,7 @@ bool DecodeAhead::mayBegin() const {
 }
 
 void DecodeAhead::work() {
+  StoppableMaker make = makers_();
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return stopping_ || mayBegin(); });
@@ -119,7 +112,7 @@ void DecodeAhead::work() {
     machine::MadePicture made;
     bool steady = false;  // a picture that could not be made ahead is made by its open
     try {
-      made = make_(path, stopping_);
+      made = make(path, stopping_);
       steady = before && StampOf(path) == before;
     } catch (const std::exception&) {
       made = {};
@@ -157,7 +150,8 @@ void DecodeAhead::passOverBefore(Entries::iterator taken) {
 }
 
 machine::MadePicture DecodeAhead::makeNow(const std::filesystem::path& hostPath) {
-  return make_(hostPath, kNeverStop);
+  if (!own_) own_ = makers_();
+  return own_(hostPath, kNeverStop);
 }
 
 machine::MadePicture DecodeAhead::take(const std::filesystem::path& hostPath) {

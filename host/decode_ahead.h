@@ -25,6 +25,9 @@ namespace host {
 // the maker may give up on it.
 using StoppableMaker =
     std::function<machine::MadePicture(const std::filesystem::path& hostPath, const std::atomic<bool>& stop)>;
+// Gives each thread that makes pictures a maker of its own, called on that
+// thread; the maker ends with the thread.
+using MakerFactory = std::function<StoppableMaker()>;
 
 struct AheadLimits {
   unsigned workers = 1;      // pictures made at once
@@ -45,7 +48,7 @@ std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
 class DecodeAhead {
  public:
   // start is called once, on the calling thread, before the first worker.
-  DecodeAhead(StoppableMaker make, AheadLimits limits, std::function<void()> start = {});
+  DecodeAhead(MakerFactory makers, AheadLimits limits, std::function<void()> start = {});
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -88,7 +91,8 @@ class DecodeAhead {
   void release(Entries::iterator entry);
   machine::MadePicture makeNow(const std::filesystem::path& hostPath);
 
-  StoppableMaker make_;
+  MakerFactory makers_;
+  StoppableMaker own_;  // the opening thread's, made at its first use
   AheadLimits limits_;
   std::function<void()> start_;
   std::mutex mutex_;

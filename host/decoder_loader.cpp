@@ -5,16 +5,11 @@
 #include <new>
 #include <system_error>
 
+#include "host/picture_decoding.h"
+
 namespace host {
 
 namespace {
-
-// The module lies beside the program itself, never where the environment says.
-std::filesystem::path ModulePath() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path() / "pexlo_decoder.so";
-}
 
 // The made file's bytes, in the vector the machine then serves.
 unsigned char* Allocate(void* context, size_t size) {
@@ -29,74 +24,38 @@ unsigned char* Allocate(void* context, size_t size) {
   return bytes->data();
 }
 
-// The bytes as above, and whether the picture is still wanted.
-struct Making {
-  std::vector<uint8_t>* bytes;
-  const std::atomic<bool>* stop;
-};
-
-unsigned char* AllocateFor(void* context, size_t size) { return Allocate(static_cast<Making*>(context)->bytes, size); }
-
-int Stopped(void* context) { return static_cast<Making*>(context)->stop->load() ? 1 : 0; }
-
-int FitOf(Fit fit) {
-  switch (fit) {
-    case Fit::Inside: return PexloFitInside;
-    case Fit::Fill: return PexloFitFill;
-    case Fit::None: break;
-  }
-  return PexloFitNone;
-}
-
-machine::MadePicture MadeOf(int result, machine::MadePicture made, const char* why) {
-  if (result == PexloMadeBmp) {
-    made.kind = machine::MadePicture::Kind::Made;
-  } else if (result != PexloAsStored) {
-    made.kind = machine::MadePicture::Kind::Refused;
-    made.reason = why;
-  }
-  return made;
-}
-
 }  // namespace
 
+std::filesystem::path DecoderModulePath() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path() / "pexlo_decoder.so";
+}
+
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
-  int mode = FitOf(fit);
+  int mode = FitMode(fit);
   return [make, mode](const std::filesystem::path& hostPath) {
     machine::MadePicture made;
+    std::string refusal;
+    OpenFile file = OpenForDecoding(hostPath, refusal);
+    if (!file) return MadeOf(PexloRefused, std::move(made), refusal);
     char why[256] = "";
-    int result = make(hostPath.c_str(), mode, Allocate, &made.bytes, why, sizeof why);
+    int result = make(fileno(file.get()), mode, Allocate, &made.bytes, why, sizeof why);
     return MadeOf(result, std::move(made), why);
   };
 }
 
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
-  int mode = FitOf(fit);
-  return [make, mode](const std::filesystem::path& hostPath, const std::atomic<bool>& stop) {
-    machine::MadePicture made;
-    Making making{&made.bytes, &stop};
-    char why[256] = "";
-    int result = make(hostPath.c_str(), mode, AllocateFor, Stopped, &making, why, sizeof why);
-    return MadeOf(result, std::move(made), why);
-  };
-}
-
-std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
+PexloServeFunction LoadDecoderService(std::string& why) {
   // Kept loaded to the end of the process, as the imaging library expects.
-  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* module = dlopen(DecoderModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!module) {
     const char* error = dlerror();
     why = error ? error : "cannot load the decoder";
-    return std::nullopt;
+    return nullptr;
   }
-  auto make = reinterpret_cast<PexloMakeUntilFunction>(dlsym(module, "PexloMakePictureUntil"));
-  auto start = reinterpret_cast<PexloStartFunction>(dlsym(module, "PexloStart"));
-  if (!make || !start) {
-    why = "the decoder module has no entry";
-    return std::nullopt;
-  }
-  // A library that cannot start refuses each picture with its reason.
-  return Decoder{StoppableMakerOf(make, fit), [start] { start(); }};
+  auto serve = reinterpret_cast<PexloServeFunction>(dlsym(module, "PexloServe"));
+  if (!serve) why = "the decoder module has no entry";
+  return serve;
 }
 
 }  // namespace host

@@ -61,6 +61,11 @@ bool ParseFault(const std::string& value, machine::Faults& faults) {
   return true;
 }
 
+bool Set(std::optional<unsigned> value, unsigned& out) {
+  if (value) out = *value;
+  return value.has_value();
+}
+
 bool NotEmpty(const std::string& value, std::string& out) {
   out = value;
   return !value.empty();
@@ -129,6 +134,10 @@ const std::map<std::string, Setter>& Setters() {
       {"screen-dump", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenDump); }},
       {"fit", [](const std::string& v, HostOptions& o) {
          return Choose<Fit>(v, {{"inside", Fit::Inside}, {"fill", Fit::Fill}}, o.fit);
+       }},
+      {"decode-time", [](const std::string& v, HostOptions& o) { return Set(Number(v, 1, 3600), o.decodeSeconds); }},
+      {"decode-memory", [](const std::string& v, HostOptions& o) {
+         return Set(Number(v, 64, 1u << 20), o.decodeMegabytes);
        }},
   };
   return setters;
@@ -251,6 +260,9 @@ Host options (before the picture; a lone -- ends them):
   --fit[=inside|fill]    scale every picture down to the screen, keeping its
                          proportions (fill: cover the screen, cropping the
                          rest); implies --decode
+  --decode-time=SECONDS  CPU time a picture may take to decode (default 10)
+  --decode-memory=MB     memory the pictures decoded at once may take, 64 or
+                         more (default 512)
 
 Exit status: 0 every picture shown (and saved with -s); 1 no file matched,
 a picture refused or not saved; 2 a bad option or a host output that cannot

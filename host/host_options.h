@@ -40,6 +40,8 @@ struct HostOptions {
   std::string screenDump;
   bool decode = false;    // pictures of other formats made into BMPs for the program
   Fit fit = Fit::None;    // every picture scaled down to the screen first
+  unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
+  unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

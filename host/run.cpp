@@ -16,7 +16,7 @@
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
 #include "host/decode_ahead.h"
-#include "host/decoder_loader.h"
+#include "host/decode_processes.h"
 #include "host/host_options.h"
 #include "host/host_outputs.h"
 #include "host/host_power.h"
@@ -179,9 +179,11 @@ int Run(const HostOptions& options) {
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
   if (options.decode || options.fit != Fit::None) {
     std::string why;
-    std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
+    AheadLimits limits = AheadLimitsFor(options.fit);
+    std::optional<Decoder> decoder =
+        StartDecoder({options.fit, options.decodeSeconds, options.decodeMegabytes}, limits.workers + 1, why);
     if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
-    ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
+    ahead = std::make_unique<DecodeAhead>(std::move(decoder->makers), limits, decoder->start);
     config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
       machine::MadePicture picture = ahead->take(hostPath);
       made = {true, picture.kind, picture.reason};

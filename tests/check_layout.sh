@@ -23,7 +23,7 @@ rules=(
   "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h|$std|"
   "platform|platform/ machine/|$std|"
   "machine|machine/|.|$(anyof "$display" "$imaging" "$page" '^<png')"
-  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h|.|$(anyof "$display" "$imaging" "$page")"
+  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/|.|$(anyof "$display" "$page" '^<png')"
   "web|web/ host/ machine/ frontends/|.|$(anyof "$display" "$imaging")"

@@ -7,7 +7,7 @@
 # build/packages.log beside this script), whose end is shown when it fails.
 #   tools/install_deps.sh [--tests|--web] [LOG]
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev libvips-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev libvips-dev libseccomp-dev)
 web_packages=(emscripten node-acorn nodejs chromium)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev

@@ -19,14 +19,33 @@ using testing_support::TempDrive;
 using machine::MadePicture;
 
 // Makes a picture of a file's bytes, refusing those that begin with "bad";
-// while held, each make waits until it is told to stop.
+// while held, each make waits until it is told to stop. Each thread gets a
+// maker of its own, which counts a use on any other thread.
 class FakeMaker {
  public:
-  host::StoppableMaker maker() {
-    return [this](const std::filesystem::path& path, const std::atomic<bool>& stop) {
+  host::MakerFactory makers() {
+    return [this] {
+      std::lock_guard lock(mutex_);
+      ++makers_;
+      return maker(std::this_thread::get_id());
+    };
+  }
+  int makersMade() {
+    std::lock_guard lock(mutex_);
+    return makers_;
+  }
+  int foreignUses() {
+    std::lock_guard lock(mutex_);
+    return foreignUses_;
+  }
+
+ private:
+  host::StoppableMaker maker(std::thread::id owner) {
+    return [this, owner](const std::filesystem::path& path, const std::atomic<bool>& stop) {
       {
         std::lock_guard lock(mutex_);
         ++calls_[path.filename().string()];
+        if (std::this_thread::get_id() != owner) ++foreignUses_;
       }
       while (held_ && !stop) std::this_thread::sleep_for(1ms);
       MadePicture made;
@@ -47,6 +66,8 @@ class FakeMaker {
       return made;
     };
   }
+
+ public:
   int calls(const std::string& name) {
     std::lock_guard lock(mutex_);
     return calls_[name];
@@ -67,6 +88,7 @@ class FakeMaker {
  private:
   std::mutex mutex_;
   std::map<std::string, int> calls_;
+  int makers_ = 0, foreignUses_ = 0;
 };
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -98,7 +120,7 @@ TEST(DecodeAhead, EachOpenGetsItsPictureMadeOnceRefusalsIncluded) {
   TempDrive drive;
   std::vector<std::filesystem::path> paths = Files(drive, 20, 3);
   FakeMaker fake;
-  host::DecodeAhead ahead(fake.maker(), {4, 6, 1u << 20});
+  host::DecodeAhead ahead(fake.makers(), {4, 6, 1u << 20});
   ahead.foresee(paths);
   ahead.foresee({paths[0], paths[1]});  // already waiting: not added again
   for (const std::filesystem::path& path : paths) {
@@ -116,13 +138,15 @@ TEST(DecodeAhead, EachOpenGetsItsPictureMadeOnceRefusalsIncluded) {
   MadePicture unforeseen = ahead.take(paths[3]);  // opened again: made again
   EXPECT_EQ(unforeseen.bytes, drive.read("P13"));
   EXPECT_EQ(fake.calls("P13"), 2);
+  EXPECT_EQ(fake.makersMade(), 5);  // one for each of the 4 workers and one for the opens
+  EXPECT_EQ(fake.foreignUses(), 0);
 }
 
 TEST(DecodeAhead, MakesNoMoreAheadThanItsLimitAndPassesOverWhatIsNotOpened) {
   TempDrive drive;
   std::vector<std::filesystem::path> paths = Files(drive, 12, 0);
   FakeMaker fake;
-  host::DecodeAhead ahead(fake.maker(), {2, 3, 1u << 20});
+  host::DecodeAhead ahead(fake.makers(), {2, 3, 1u << 20});
   ahead.foresee(paths);
   ASSERT_TRUE(fake.reaches(3));
   std::this_thread::sleep_for(50ms);
@@ -140,7 +164,7 @@ TEST(DecodeAhead, AFileChangedAfterItWasMadeIsMadeFromWhatTheOpenSees) {
   TempDrive drive;
   std::vector<std::filesystem::path> paths = Files(drive, 3, 0);
   FakeMaker fake;
-  host::DecodeAhead ahead(fake.maker(), {2, 4, 1u << 20});
+  host::DecodeAhead ahead(fake.makers(), {2, 4, 1u << 20});
   ahead.foresee(paths);
   ASSERT_TRUE(fake.reaches(3));
   std::this_thread::sleep_for(20ms);  // the last make ends
@@ -163,7 +187,7 @@ TEST(DecodeAhead, StoppingEndsTheMakingAtOnceAndLeavesNoThread) {
   FakeMaker fake;
   fake.held_ = true;  // every make waits until it is told to stop
   {
-    host::DecodeAhead ahead(fake.maker(), {3, 10, 1u << 20});
+    host::DecodeAhead ahead(fake.makers(), {3, 10, 1u << 20});
     ahead.foresee(paths);
     ASSERT_TRUE(fake.reaches(3));
     EXPECT_GT(Threads(), before);
@@ -177,7 +201,7 @@ TEST(DecodeAhead, StoppingEndsTheMakingAtOnceAndLeavesNoThread) {
   // Destroyed while making: the same.
   fake.held_ = true;
   {
-    host::DecodeAhead ahead(fake.maker(), {3, 10, 1u << 20});
+    host::DecodeAhead ahead(fake.makers(), {3, 10, 1u << 20});
     ahead.foresee(paths);
     ASSERT_TRUE(fake.reaches(7));
   }
