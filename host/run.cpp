@@ -179,11 +179,11 @@ int Run(const HostOptions& options) {
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
   if (options.decode || options.fit != Fit::None) {
     std::string why;
-    AheadLimits limits = AheadLimitsFor(options.fit);
-    std::optional<Decoder> decoder =
-        StartDecoder({options.fit, options.decodeSeconds, options.decodeMegabytes}, limits.workers + 1, why);
-    if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
-    ahead = std::make_unique<DecodeAhead>(std::move(decoder->makers), limits, decoder->start);
+    std::optional<MakerFactory> makers =
+        StartDecoder({options.fit, options.decodeSeconds, options.decodeMegabytes}, why);
+    if (!makers) throw UsageError("pexlo: cannot load the decoder: " + why);
+    ahead = std::make_unique<DecodeAhead>(std::move(*makers),
+                                          AheadLimitsFor(options.fit, uint64_t{options.decodeMegabytes} << 20));
     config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
       machine::MadePicture picture = ahead->take(hostPath);
       made = {true, picture.kind, picture.reason};

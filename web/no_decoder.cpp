@@ -3,7 +3,7 @@
 
 namespace host {
 
-std::optional<Decoder> StartDecoder(const DecodeSettings&, unsigned, std::string& why) {
+std::optional<MakerFactory> StartDecoder(const DecodeSettings&, std::string& why) {
   why = "the page decodes no other picture format";
   return std::nullopt;
 }
