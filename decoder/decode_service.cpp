@@ -12,6 +12,7 @@
 #include "decoder/confinement.h"
 #include "decoder/decode_channel.h"
 #include "decoder/decoder_api.h"
+#include "decoder/made_bmp.h"
 #include "decoder/picture_formats.h"
 #include "decoder/picture_limits.h"
 #include "decoder/picture_pipeline.h"
@@ -78,6 +79,22 @@ void Serve(int socket, const PexloRequest& request, int fd) {
   decoder::SendMessage(socket, &reply, sizeof reply, reply.result == PexloMadeBmp ? output.fd() : -1);
 }
 
+// Writes out a picture of one pixel, so that the library's threads and the
+// blocks it keeps are made before any picture's limits are set: they are
+// the process's, not the picture's.
+void WarmUp() {
+  VipsImage* pixel = nullptr;
+  if (vips_black(&pixel, 1, 1, "bands", 3, nullptr) != 0) return;
+  decoder::Picture picture(pixel);
+  VipsImage* bytes = nullptr;
+  if (vips_cast_uchar(picture.get(), &bytes, nullptr) == 0) {
+    picture.reset(bytes);
+    uint8_t out[64];
+    decoder::WriteMadeBmp(picture.get(), out);
+  }
+  vips_error_clear();
+}
+
 // Ends the process at once when the host has gone, even in the middle of a picture.
 void WatchHost(int socket) {
   std::thread([socket] {
@@ -95,6 +112,7 @@ extern "C" __attribute__((visibility("default"))) int PexloServe(int socket) {
   std::string refusal;
   if (!decoder::Started()) refusal = "the imaging library cannot start";
   else if (!decoder::PrepareLimits()) refusal = "the decoding limits cannot be set";
+  if (refusal.empty()) WarmUp();
   WatchHost(socket);
   if (refusal.empty() && !decoder::ForbidNewProcesses()) refusal = "the decoding process cannot be confined";
   PexloReply start = Reply(refusal.empty() ? PexloMadeBmp : PexloRefused, refusal);
