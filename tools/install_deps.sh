@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev l
 web_packages=(emscripten node-acorn nodejs chromium)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
-             groff-base man-db dpkg-dev file xterm kitty xauth)
+             groff-base man-db dpkg-dev file xterm kitty xauth strace)
   packages+=("${web_packages[@]}")
   shift
 elif [ "${1:-}" = --web ]; then

@@ -145,6 +145,21 @@ TEST_F(Decode, TransparencyIsLaidOverWhiteAndAnAnimationGivesItsFirstFrame) {
   EXPECT_EQ(Show(drive, "A.GIF").screen, expected);
 }
 
+// A Radiance picture of 3 x 2 pixels, its channels shared-exponent
+// numbers: (128, 64, 32) times 2 to the power 1 is 1.0, 0.5 and 0.25.
+TEST(DecodeRadiance, ShowsUnderDecodeAsUnderFit) {
+  std::string head = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n";
+  std::vector<uint8_t> hdr(head.begin(), head.end());
+  for (int i = 0; i < 6; ++i) hdr.insert(hdr.end(), {128, 64, 32, 129});
+  TempDrive drive;
+  drive.write("P.HDR", hdr);
+  RunResult decoded = RunPexlo(drive, {"--decode", "P.HDR"}), fitted = RunPexlo(drive, {"--fit", "P.HDR"});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.err, "");
+  EXPECT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_EQ(decoded.screen, fitted.screen);
+}
+
 TEST_F(Decode, PicturesOverTheLimitAreRefusedBeforeTheyAreDecoded) {
   TempDrive drive;
   drive.write("BIG.PNG", tools::PngHeader(9000, 9000));

@@ -30,4 +30,29 @@ TEST(DecodeOptions, AreReadBeforeThePicture) {
   }
 }
 
+TEST(DecodeOptions, LimitsAreWholeSecondsAndMegabytes) {
+  struct Case {
+    std::string arg;
+    unsigned seconds, megabytes;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--decode", 10, 512, ""},
+           {"--decode-time=1", 1, 512, ""},
+           {"--decode-time=3600", 3600, 512, ""},
+           {"--decode-memory=64", 10, 64, ""},
+           {"--decode-memory=4096", 10, 4096, ""},
+           {"--decode-time=0", 0, 0, "pexlo: bad value for --decode-time: 0"},
+           {"--decode-time=1.5", 0, 0, "pexlo: bad value for --decode-time: 1.5"},
+           {"--decode-memory=63", 0, 0, "pexlo: bad value for --decode-memory: 63"},
+           {"--decode-memory=", 0, 0, "pexlo: bad value for --decode-memory: "},
+       }) {
+    host::ParsedCommandLine parsed = host::ParseHostCommandLine({"pexlo", c.arg, "x.jpg"});
+    EXPECT_EQ(parsed.error, c.error) << c.arg;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.decodeSeconds, c.seconds) << c.arg;
+    EXPECT_EQ(parsed.options.decodeMegabytes, c.megabytes) << c.arg;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,157 @@
+#include "tests/support/watched_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+constexpr const char* Strace = "/usr/bin/strace";
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The process and every process below it, through each of its threads' children.
+void Tree(pid_t pid, std::vector<pid_t>& tree) {
+  tree.push_back(pid);
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) Tree(child, tree);
+  }
+}
+
+uint64_t ProportionalBytes(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);)
+    if (line.rfind("Pss:", 0) == 0) return std::stoull(line.substr(4)) * 1024;
+  return 0;
+}
+
+// Samples the memory of the run's processes until told to stop.
+class MemoryWatch {
+ public:
+  explicit MemoryWatch(pid_t root)
+      : thread_([this, root] {
+          while (!done_) {
+            std::vector<pid_t> tree;
+            Tree(root, tree);
+            uint64_t sum = 0;
+            for (pid_t pid : tree) sum += ProportionalBytes(pid);
+            peak_ = std::max<uint64_t>(peak_, sum);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  uint64_t stop() {
+    done_ = true;
+    thread_.join();
+    return peak_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<uint64_t> peak_{0};
+  std::thread thread_;
+};
+
+void ReadTrace(const std::string& text, WatchedRun& run) {
+  static const std::regex exec(R"re(^\d+ +execve(?:at)?\((?:[^,"]*, )?"([^"]*)", \[([^\]]*)\])re");
+  static const std::regex open(R"re(^\d+ +(?:open|openat|openat2|creat)\((?:[^,]*, )?"([^"]*)", ([A-Z_|]+|\{flags=[A-Z_|]+))re");
+  std::istringstream lines(text);
+  bool first = true;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, exec)) {
+      bool ours = (first && match[1] == PEXLO_BINARY) ||
+                  (match[1] == "/proc/self/exe" && match[2].str().find("\"--decode-worker\"") != std::string::npos);
+      first = false;
+      if (!ours) run.programs.push_back(match[1].str() + " [" + match[2].str() + "]");
+    } else if (std::regex_search(line, match, open)) {
+      run.opened.push_back({match[1], match[2]});
+    }
+  }
+}
+
+}  // namespace
+
+WatchedRun RunWatched(const TempDrive& drive, const std::vector<std::string>& args, const Watch& watch) {
+  std::filesystem::path work = drive.path() / ".run";
+  std::filesystem::create_directories(work);
+  std::filesystem::path out = work / "out.txt", err = work / "err.txt", trace = work / "strace.txt";
+  WatchedRun run;
+  run.traced = access(Strace, X_OK) == 0;
+  std::vector<std::string> argv;
+  if (run.traced)
+    argv = {Strace, "-f", "-qq", "-s", "256", "-e", "signal=none", "-o", trace.string(),
+            "-e", "trace=execve,execveat,open,openat,openat2,creat"};
+  argv.insert(argv.end(), {PEXLO_BINARY, "--display=none", "--drive-c=" + drive.path().string()});
+  argv.insert(argv.end(), args.begin(), args.end());
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> cargs;
+  for (std::string& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<std::string> env(watch.env);
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> cenv;
+  for (std::string& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  auto begun = std::chrono::steady_clock::now();
+  // A group of its own, so that a run that does not end is ended whole.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error("cannot start pexlo");
+  MemoryWatch memory(pid);
+  std::thread during;
+  if (watch.during) during = std::thread([&watch] {
+      std::this_thread::sleep_for(watch.after);
+      watch.during();
+    });
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - begun > watch.limit) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  run.peakBytes = memory.stop();
+  if (during.joinable()) during.join();
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  if (run.traced) ReadTrace(Slurp(trace), run);
+  return run;
+}
+
+}  // namespace testing_support
