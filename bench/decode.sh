@@ -3,9 +3,10 @@
 # (scaled to fit 640 x 240, grey, 4 x 4 ordered dither to four levels, 2-bit
 # output), by convert one picture at a time and by mogrify over the folder:
 # 50 photographs of 4000 x 3000 (JPEG, quality 90) and 50 PNGs of 1920 x 1080.
-# Also the peak memory of pexlo over the photographs, and the machine's load
-# before and after (pexlo makes pictures on up to six cores, ImageMagick's
-# mogrify uses every core: other work on the machine moves both).
+# Also the peak memory of pexlo and its decoding processes over the
+# photographs (bench/tree_peak.sh), and the machine's load before and after
+# (pexlo makes pictures on up to six cores, ImageMagick's mogrify uses every
+# core: other work on the machine moves both).
 #   bench/decode.sh [FOLDER]   (default: /dev/shm, a memory file system)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -49,6 +50,7 @@ echo "load before: $load"
 compare photos JPG
 compare screens PNG
 find "$work/photos" -name '*.MGG' -delete
-peak=$( { /usr/bin/time -f %M "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' >/dev/null; } 2>&1 | tail -n 1)
-echo "peak memory of pexlo over the photographs: $((peak / 1024)) MB"
+peak=$("$here/bench/tree_peak.sh" "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' 2>&1 >/dev/null |
+  tail -n 1)
+echo "over the photographs, pexlo and its decoding processes: $peak"
 echo "load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -30,9 +30,9 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePicture(int fd, i
   if (decoder::ShowsAsStored(file.data(), file.size(), fit != PexloFitNone)) return PexloAsStored;
   if (decoder::Started()) vips_error_clear();  // what earlier pictures left
   std::string reason;
-  // A BMP the program shows is fitted as it shows it; any other picture as
-  // the imaging library reads it.
-  decoder::Picture picture = decoder::ShowsAsStored(file.data(), file.size(), false)
+  // A BMP the program shows, or would but for the length of its rows, is
+  // read as it shows it; any other picture as the imaging library reads it.
+  decoder::Picture picture = decoder::ReadsAsPlainBmp(file.data(), file.size())
                                  ? decoder::FitPlainBmp(file, static_cast<PexloFit>(fit), reason)
                                  : decoder::OpenPicture(file, static_cast<PexloFit>(fit), reason);
   if (!picture) return Refuse(reason, why, whySize);

@@ -265,7 +265,7 @@ Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason) {
   }
   Picture picture = ReadPlainBmp(file, reason);
   if (!picture) return nullptr;
-  if (!Shrink(picture, fit) || !Finish(picture)) {
+  if ((fit != PexloFitNone && !Shrink(picture, fit)) || !Finish(picture)) {
     reason = LibraryError();
     return nullptr;
   }

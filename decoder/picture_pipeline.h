@@ -32,7 +32,8 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 // picture is written out, while the file stays mapped.
 Picture OpenPicture(const MappedFile& file, PexloFit fit, std::string& reason);
 
-// A BMP file the program shows, fitted to the screen as it shows it.
+// A plain BMP file, read as the program shows it, fitted to the screen when
+// asked.
 Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason);
 
 // Starts the imaging library once; false when it cannot. Its dynamic

@@ -1,15 +1,15 @@
 #include "host/decoder_loader.h"
 
-#include <dlfcn.h>
-
 #include <new>
-#include <system_error>
 
+#include "host/module_loader.h"
 #include "host/picture_decoding.h"
 
 namespace host {
 
 namespace {
+
+constexpr const char* DecoderModule = "pexlo_decoder.so";
 
 // The made file's bytes, in the vector the machine then serves.
 unsigned char* Allocate(void* context, size_t size) {
@@ -26,11 +26,7 @@ unsigned char* Allocate(void* context, size_t size) {
 
 }  // namespace
 
-std::filesystem::path DecoderModulePath() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path() / "pexlo_decoder.so";
-}
+std::filesystem::path DecoderModulePath() { return ModulePath(DecoderModule); }
 
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   int mode = FitMode(fit);
@@ -46,15 +42,10 @@ machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
 }
 
 PexloServeFunction LoadDecoderService(std::string& why) {
-  // Kept loaded to the end of the process, as the imaging library expects.
-  void* module = dlopen(DecoderModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!module) {
-    const char* error = dlerror();
-    why = error ? error : "cannot load the decoder";
-    return nullptr;
-  }
-  auto serve = reinterpret_cast<PexloServeFunction>(dlsym(module, "PexloServe"));
-  if (!serve) why = "the decoder module has no entry";
+  std::optional<Module> module = Module::Load(DecoderModule, why);
+  if (!module) return nullptr;
+  auto serve = module->entry<PexloServeFunction>("PexloServe");
+  if (!serve) why = module->path().string() + ": the decoder module has no entry";
   return serve;
 }
 

@@ -15,8 +15,7 @@ namespace host {
 // (the fuzzing programs').
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
-// Where the module lies: beside the program itself, never where the
-// environment says.
+// Where the module lies, by the rule of the host's modules.
 std::filesystem::path DecoderModulePath();
 
 // The module's service entry for a decoding process; null, with the reason,
