@@ -54,6 +54,26 @@ TEST_F(Decode, EveryFormatShowsAsTheSame24BitPicture) {
   }
 }
 
+// The reader is chosen by what the file holds: a name that says another
+// format changes nothing.
+TEST_F(Decode, AFormatIsKnownByItsContentNotItsName) {
+  tools::BmpPicture p = EightColours();
+  std::vector<uint8_t> expected = ScreenOf24(tools::EncodeBmp(p));
+  TempDrive drive;
+  drive.write("REF.BMP", tools::EncodeBmp(p));
+  ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
+  ASSERT_TRUE(Convert(drive, "REF.BMP -define webp:lossless=true P.WEBP"));
+  drive.write("PNG.JPG", drive.read("P.PNG"));
+  drive.write("WEBP.TIF", drive.read("P.WEBP"));
+  drive.write("RLE8.PNG", tools::Rle8Bmp(EightColoursIndexed()));
+  drive.write("P.DAT", drive.read("P.PNG"));
+  for (const char* name : {"PNG.JPG", "WEBP.TIF", "RLE8.PNG", "P.DAT"}) {
+    RunResult run = Show(drive, name);
+    EXPECT_EQ(run.screen, expected) << name;
+    EXPECT_EQ(run.err, "") << name;
+  }
+}
+
 TEST_F(Decode, AJpegShowsAsItsDecodedPixels) {
   TempDrive drive;
   drive.write("REF.BMP", tools::EncodeBmp(EightColours()));

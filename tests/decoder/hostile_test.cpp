@@ -69,12 +69,12 @@ std::string FilterBomb(int side, int blur, int radius) {
          "\"/></filter><rect width=\"" + s + "\" height=\"" + s + "\" fill=\"red\" filter=\"url(#f)\"/></svg>";
 }
 
-// Three large pictures and a small one after them, which the run's decode-ahead
-// reaches once it has made the first.
+// Four pictures, named in order: the first open takes a second
+// (--fault=slowopen:1), and the decode-ahead, which makes two ahead, reaches
+// the last only once the second is opened, after the swap, which comes after
+// the run has foreseen the pictures.
 void WriteBatch(const TempDrive& drive) {
-  for (const char* name : {"A1.PNG", "A2.PNG", "A3.PNG"})
-    ASSERT_TRUE(Convert(drive, std::string("-size 3000x3000 xc:gray50 -depth 16 ") + name));
-  drive.write("P8.PNG", tools::Png16({{0, 0, 0}}));
+  for (const char* name : {"A1.PNG", "A2.PNG", "A3.PNG", "P8.PNG"}) drive.write(name, tools::Png16({{0, 0, 0}}));
 }
 
 void Swap(const TempDrive& drive, const std::function<void(const std::filesystem::path&)>& by) {
@@ -87,7 +87,7 @@ struct Hostile {
   std::string name;
   std::function<void(const TempDrive& drive, const std::filesystem::path& outside)> make;
   std::vector<std::string> args;
-  std::function<void(const TempDrive& drive)> during;  // 100 ms into the run
+  std::function<void(const TempDrive& drive)> during;  // 400 ms into the run
   int status;
   std::string out;                 // the program's own messages
   std::vector<std::string> lines;  // each one on standard error
@@ -111,14 +111,14 @@ std::vector<Hostile> Table() {
        {"--decode", "D.PDF"}, {}, 1, "", {"D.PDF: a PDF document, not a picture\n"}, false, 10, 512},
       {"a picture swapped for a FIFO during a batch",
        [](const TempDrive& d, const std::filesystem::path&) { WriteBatch(d); },
-       {"--decode", "-s", "-z", "*.PNG"},
+       {"--decode", "--fault=slowopen:1", "-s", "-z", "A1.PNG", "A2.PNG", "A3.PNG", "P8.PNG"},
        [](const TempDrive& d) { Swap(d, [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0644); }); }, 1,
-       "P8.PNG can't open\n", {"P8.PNG: not found\n"}, false, 30, 512},
+       "", {"P8.PNG: not found\n"}, false, 30, 512},
       {"a picture swapped for a link to /dev/zero during a batch",
        [](const TempDrive& d, const std::filesystem::path&) { WriteBatch(d); },
-       {"--decode", "-s", "-z", "*.PNG"},
+       {"--decode", "--fault=slowopen:1", "-s", "-z", "A1.PNG", "A2.PNG", "A3.PNG", "P8.PNG"},
        [](const TempDrive& d) { Swap(d, [](const std::filesystem::path& p) { symlink("/dev/zero", p.c_str()); }); },
-       1, "P8.PNG can't open\n", {"P8.PNG: not found\n"}, false, 30, 512},
+       1, "", {"P8.PNG: not found\n"}, false, 30, 512},
       {"an SVG filter over 8000 x 8000 pixels",
        [](const TempDrive& d, const std::filesystem::path&) { d.write("BOMB.SVG", Text(FilterBomb(8000, 2000, 1000))); },
        {"--decode", "--decode-time=2", "BOMB.SVG"}, {}, 1, "", {"BOMB.SVG: "}, false, 10, 512},
@@ -165,7 +165,7 @@ TEST_F(HostileDecoding, OpensNothingElseStartsNothingAndEndsWithinItsLimits) {
     row.make(drive, outside.path() / "OUT.PNG");
     Watch watch;
     watch.env = {"TMPDIR=" + temporary.path().string()};
-    watch.after = std::chrono::milliseconds(100);
+    watch.after = std::chrono::milliseconds(400);
     if (row.during) watch.during = [&] { row.during(drive); };
     WatchedRun run = RunWatched(drive, row.args, watch);
     EXPECT_EQ(run.status, row.status) << run.err;

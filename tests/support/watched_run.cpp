@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -72,20 +71,38 @@ class MemoryWatch {
   std::thread thread_;
 };
 
+// The quoted text that begins at or after from, and where it ends.
+std::string Quoted(const std::string& line, size_t from, size_t& end) {
+  size_t open = line.find('"', from);
+  end = open == std::string::npos ? std::string::npos : line.find('"', open + 1);
+  return end == std::string::npos ? "" : line.substr(open + 1, end - open - 1);
+}
+
+// strace's lines, each "PID call(ARGUMENTS) = RESULT": the programs started
+// or tried, but the first (pexlo) and its decoding processes, and the files
+// opened or tried.
 void ReadTrace(const std::string& text, WatchedRun& run) {
-  static const std::regex exec(R"re(^\d+ +execve(?:at)?\((?:[^,"]*, )?"([^"]*)", \[([^\]]*)\])re");
-  static const std::regex open(R"re(^\d+ +(?:open|openat|openat2|creat)\((?:[^,]*, )?"([^"]*)", ([A-Z_|]+|\{flags=[A-Z_|]+))re");
   std::istringstream lines(text);
   bool first = true;
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (std::regex_search(line, match, exec)) {
-      bool ours = (first && match[1] == PEXLO_BINARY) ||
-                  (match[1] == "/proc/self/exe" && match[2].str().find("\"--decode-worker\"") != std::string::npos);
+    size_t call = line.find(' '), paren = line.find('(');
+    if (call == std::string::npos || paren == std::string::npos || paren < call) continue;
+    std::string name = line.substr(line.find_first_not_of(' ', call), paren - line.find_first_not_of(' ', call));
+    size_t end = 0;
+    std::string path = Quoted(line, paren, end);
+    if (end == std::string::npos) continue;
+    if (name == "execve" || name == "execveat") {
+      size_t argvStart = line.find('[', end), argvEnd = line.find(']', end);
+      std::string argv = argvStart < argvEnd && argvEnd != std::string::npos
+                             ? line.substr(argvStart + 1, argvEnd - argvStart - 1) : "";
+      bool ours = (first && path == PEXLO_BINARY) ||
+                  (path == "/proc/self/exe" && argv.find("\"--decode-worker\"") != std::string::npos);
       first = false;
-      if (!ours) run.programs.push_back(match[1].str() + " [" + match[2].str() + "]");
-    } else if (std::regex_search(line, match, open)) {
-      run.opened.push_back({match[1], match[2]});
+      if (!ours) run.programs.push_back(path + " [" + argv + "]");
+    } else if (name == "open" || name == "openat" || name == "openat2" || name == "creat") {
+      size_t flags = line.find_first_not_of(", {flags=", end + 1);
+      size_t flagsEnd = flags == std::string::npos ? flags : line.find_first_of(",)}", flags);
+      run.opened.push_back({path, flags == std::string::npos ? "" : line.substr(flags, flagsEnd - flags)});
     }
   }
 }
@@ -114,6 +131,7 @@ WatchedRun RunWatched(const TempDrive& drive, const std::vector<std::string>& ar
   for (std::string& a : argv) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   std::vector<std::string> env(watch.env);
+  if (run.traced) env.push_back("ASAN_OPTIONS=detect_leaks=0");  // a leak check cannot run under ptrace
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> cenv;
   for (std::string& e : env) cenv.push_back(e.data());
