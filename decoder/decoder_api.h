@@ -37,7 +37,7 @@ int PexloServe(int socket);
 struct PexloRequest {
   int32_t fit;
   uint32_t cpuMilliseconds;  /* of CPU time for this picture, after which the process ends by SIGXCPU */
-  uint64_t memoryBytes;      /* more than the process holds before, for this picture */
+  uint64_t memoryBytes;      /* the address space this picture may add to what the process holds */
 };
 
 struct PexloReply {

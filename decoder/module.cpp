@@ -12,12 +12,8 @@
 
 namespace {
 
-void Tell(const std::string& reason, char* why, size_t whySize) {
-  if (whySize) std::snprintf(why, whySize, "%s", reason.c_str());
-}
-
 int Refuse(const std::string& reason, char* why, size_t whySize) {
-  Tell(reason, why, whySize);
+  if (whySize) std::snprintf(why, whySize, "%s", reason.c_str());
   return PexloRefused;
 }
 

@@ -53,6 +53,7 @@ Made Make(const DecodeSettings& settings, DecodeWorker& worker, const std::files
     made.picture = MadeOf(PexloRefused, {}, refusal);
     return made;
   }
+  if (ShownAsStored(fileno(file.get()), settings.fit)) return made;
   uint32_t cpu = settings.cpuSeconds * 1000;
   DecodeLimits limits{cpu - std::min(cpu - 1, grant.cpuSpent), grant.memoryBytes};
   DecodeOutcome outcome = worker.make(fileno(file.get()), FitMode(settings.fit), limits, stop);

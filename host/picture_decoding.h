@@ -23,6 +23,11 @@ using OpenFile = std::unique_ptr<FILE, FileCloser>;
 // the refusal, when it cannot be opened.
 OpenFile OpenForDecoding(const std::filesystem::path& hostPath, std::string& refusal);
 
+// Whether the program shows the file open on fd as it is stored, so that no
+// decoder need see it: a BMP it shows, inside the screen when it is to be
+// fitted. Read without moving the file's position.
+bool ShownAsStored(int fd, Fit fit);
+
 // PexloFit.
 int FitMode(Fit fit);
 

@@ -1,21 +1,18 @@
 #include "tests/support/watched_run.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/run_pexlo.h"
 
 namespace testing_support {
 
@@ -122,31 +119,11 @@ WatchedRun RunWatched(const TempDrive& drive, const std::vector<std::string>& ar
   argv.insert(argv.end(), {PEXLO_BINARY, "--display=none", "--drive-c=" + drive.path().string()});
   argv.insert(argv.end(), args.begin(), args.end());
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> cargs;
-  for (std::string& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
   std::vector<std::string> env(watch.env);
   if (run.traced) env.push_back("ASAN_OPTIONS=detect_leaks=0");  // a leak check cannot run under ptrace
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> cenv;
-  for (std::string& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
   auto begun = std::chrono::steady_clock::now();
   // A group of its own, so that a run that does not end is ended whole.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) throw std::runtime_error("cannot start pexlo");
+  pid_t pid = StartProgram(std::move(argv), env, out, err, true);
   MemoryWatch memory(pid);
   std::thread during;
   if (watch.during) during = std::thread([&watch] {
