@@ -109,8 +109,8 @@ bool DecodeWorker::start(std::string& why, const std::atomic<bool>& stop) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char name[] = "pexlo", argument[] = "--decode-worker";
-  char* argv[] = {name, argument, nullptr};
+  std::string name = "pexlo", argument = WorkerArgument;
+  char* argv[] = {name.data(), argument.data(), nullptr};
   int error = posix_spawn(&pid_, program_.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
