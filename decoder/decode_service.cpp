@@ -71,7 +71,7 @@ void Serve(int socket, const PexloRequest& request, int fd) {
   {
     decoder::PictureLimits limits(request.cpuMilliseconds, request.memoryBytes);
     char why[sizeof reply.why] = "";
-    int result = PexloMakePicture(fd, request.fit, SharedOutput::Allocate, &output, why, sizeof why);
+    int result = PexloMakePicture(fd, request.fit, &request.tone, SharedOutput::Allocate, &output, why, sizeof why);
     output.unmap();
     reply = Reply(result, why);
   }

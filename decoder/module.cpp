@@ -9,6 +9,7 @@
 #include "decoder/mapped_file.h"
 #include "decoder/picture_pipeline.h"
 #include "decoder/showable_bmp.h"
+#include "decoder/tone.h"
 
 namespace {
 
@@ -19,24 +20,28 @@ int Refuse(const std::string& reason, char* why, size_t whySize) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int PexloMakePicture(int fd, int fit, PexloAllocate allocate,
-                                                                       void* context, char* why, size_t whySize) {
+extern "C" __attribute__((visibility("default"))) int PexloMakePicture(int fd, int fit, const PexloTone* tone,
+                                                                       PexloAllocate allocate, void* context,
+                                                                       char* why, size_t whySize) {
   decoder::MappedFile file(fd);
   if (!file.failure().empty()) return Refuse(file.failure(), why, whySize);
-  if (decoder::ShowsAsStored(file.data(), file.size(), fit != PexloFitNone)) return PexloAsStored;
+  bool toned = tone && decoder::ChangesLevels(*tone);  // every BMP then takes the tone
+  if (!toned && decoder::ShowsAsStored(file.data(), file.size(), fit != PexloFitNone)) return PexloAsStored;
   if (decoder::Started()) vips_error_clear();  // what earlier pictures left
   std::string reason;
   // A BMP the program shows, or would but for the length of its rows, is
   // read as it shows it; any other picture as the imaging library reads it.
   decoder::Picture picture = decoder::ReadsAsPlainBmp(file.data(), file.size())
                                  ? decoder::FitPlainBmp(file, static_cast<PexloFit>(fit), reason)
-                                 : decoder::OpenPicture(file, static_cast<PexloFit>(fit), reason);
+                                 : decoder::OpenPicture(file, static_cast<PexloFit>(fit), tone, reason);
   if (!picture) return Refuse(reason, why, whySize);
-  uint64_t size = decoder::MadeBmpSize(vips_image_get_width(picture.get()), vips_image_get_height(picture.get()));
+  int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
+  uint64_t size = decoder::MadeBmpSize(width, height);
   uint8_t* out = allocate(context, size);
   if (!out) return Refuse("not enough memory for the picture", why, whySize);
   unsigned failures = decoder::TileFailures();
   if (!decoder::WriteMadeBmp(picture.get(), out) || decoder::TileFailures() != failures)
     return Refuse(decoder::LibraryError(), why, whySize);
+  if (tone) decoder::ApplyTone(*tone, {out + 54, width, height, decoder::MadeBmpSize(width, 1) - 54});
   return PexloMadeBmp;
 }

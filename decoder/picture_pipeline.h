@@ -1,6 +1,6 @@
 // From a picture file to the 8-bit sRGB picture, three bands, that is made
 // into a BMP: decoded, turned as its orientation says, its colour profile
-// applied, laid over white, and fitted to the screen when asked.
+// applied, laid over its background, and fitted to the screen when asked.
 #pragma once
 
 #include <memory>
@@ -29,8 +29,9 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 
 // Null, with the reason, when the file is no picture it reads, cannot be
 // read or is over the limit. Nothing is decoded yet: the pixels come as the
-// picture is written out, while the file stays mapped.
-Picture OpenPicture(const MappedFile& file, PexloFit fit, std::string& reason);
+// picture is written out, while the file stays mapped. Transparency lies on
+// the tone's background (white without one).
+Picture OpenPicture(const MappedFile& file, PexloFit fit, const PexloTone* tone, std::string& reason);
 
 // A plain BMP file, read as the program shows it, fitted to the screen when
 // asked.

@@ -53,10 +53,11 @@ Made Make(const DecodeSettings& settings, DecodeWorker& worker, const std::files
     made.picture = MadeOf(PexloRefused, {}, refusal);
     return made;
   }
-  if (ShownAsStored(fileno(file.get()), settings.fit)) return made;
+  // A tone that changes levels reaches every BMP file too.
+  if (!PexloToneChangesLevels(&settings.tone) && ShownAsStored(fileno(file.get()), settings.fit)) return made;
   uint32_t cpu = settings.cpuSeconds * 1000;
   DecodeLimits limits{cpu - std::min(cpu - 1, grant.cpuSpent), grant.memoryBytes};
-  DecodeOutcome outcome = worker.make(fileno(file.get()), FitMode(settings.fit), limits, stop);
+  DecodeOutcome outcome = worker.make(fileno(file.get()), FitMode(settings.fit), settings.tone, limits, stop);
   made.mayNeedMore = MayNeedMore(outcome);
   made.cpuMilliseconds = outcome.cpuMilliseconds;
   made.picture = Answer(std::move(outcome), settings);

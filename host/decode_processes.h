@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "decoder/decoder_api.h"
 #include "host/decode_ahead.h"
 #include "host/host_options.h"
 
@@ -15,6 +16,7 @@ struct DecodeSettings {
   Fit fit = Fit::None;
   unsigned cpuSeconds = 10;
   unsigned memoryMegabytes = 512;  // the whole limit, named in refusals
+  PexloTone tone = PexloNoTone;
 };
 
 // Null, with the reason, when the decoder module is not beside the program.

@@ -205,9 +205,10 @@ void DecodeWorker::end() {
   Close(errors_);
 }
 
-DecodeOutcome DecodeWorker::make(int fd, int fit, DecodeLimits limits, const std::atomic<bool>& stop) {
+DecodeOutcome DecodeWorker::make(int fd, int fit, const PexloTone& tone, DecodeLimits limits,
+                                 const std::atomic<bool>& stop) {
   DecodeOutcome outcome;
-  PexloRequest request{fit, limits.cpuMilliseconds, limits.memoryBytes};
+  PexloRequest request{fit, limits.cpuMilliseconds, limits.memoryBytes, tone};
   // A process that ended while it waited is started again, once.
   for (int attempt = 0;; ++attempt) {
     std::string why;

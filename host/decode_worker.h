@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_api.h"
+
 namespace host {
 
 struct DecodeLimits {
@@ -39,7 +41,7 @@ class DecodeWorker {
   // Decodes the picture open on fd (an ordinary file); the process is
   // started first when it is not running. Once stop is set the process is
   // ended at once.
-  DecodeOutcome make(int fd, int fit, DecodeLimits limits, const std::atomic<bool>& stop);
+  DecodeOutcome make(int fd, int fit, const PexloTone& tone, DecodeLimits limits, const std::atomic<bool>& stop);
 
  private:
   bool start(std::string& why, const std::atomic<bool>& stop);

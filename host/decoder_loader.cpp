@@ -36,7 +36,7 @@ machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
     OpenFile file = OpenForDecoding(hostPath, refusal);
     if (!file) return MadeOf(PexloRefused, std::move(made), refusal);
     char why[256] = "";
-    int result = make(fileno(file.get()), mode, Allocate, &made.bytes, why, sizeof why);
+    int result = make(fileno(file.get()), mode, nullptr, Allocate, &made.bytes, why, sizeof why);
     return MadeOf(result, std::move(made), why);
   };
 }

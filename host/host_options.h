@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_api.h"
 #include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
@@ -24,7 +25,7 @@ struct HostOptions {
   bool quiet = false;    // no line for a picture not shown or not saved
   bool verbose = false;  // a line for every picture handled
   Display display = Display::Auto;
-  int scale = 2;
+  int scale = 0;  // the window's; 0: the largest up to 2 that the desktop takes
   frontends::TerminalMode terminal = frontends::TerminalMode::Auto;
   machine::MachineKind kind = machine::MachineKind::MobileGear;
   std::optional<uint16_t> batteryVersion = 0x0101;
@@ -34,12 +35,14 @@ struct HostOptions {
   std::vector<std::vector<uint16_t>> keys;
   std::string snapshot;
   std::string frames;
+  std::string contactSheet;  // every picture shown, on one PNG
   CodePage codepage = CodePage::Auto;
   std::string driveC = ".";
   std::string screenInit;
   std::string screenDump;
   bool decode = false;    // pictures of other formats made into BMPs for the program
   Fit fit = Fit::None;    // every picture scaled down to the screen first
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
   unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
   unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options

@@ -109,7 +109,8 @@ void DumpScreen(const std::string& path, const machine::ScreenBytes& screen, Hos
 
 // The host's outputs that cannot be written stop the run before it starts.
 void CheckOutputs(const HostOptions& options) {
-  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"}}) {
+  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"},
+                                   {options.contactSheet, "--contact-sheet"}}) {
     if (path.empty()) continue;
     std::string reason = CannotWrite(path);
     if (!reason.empty()) throw UsageError("pexlo: " + path + ": cannot write the " + what + " file: " + reason);
@@ -119,22 +120,27 @@ void CheckOutputs(const HostOptions& options) {
   if (!reason.empty()) throw UsageError("pexlo: " + options.frames + ": cannot write the --frames pictures: " + reason);
 }
 
+// The program's console; while `holder` owns the terminal, what the program
+// prints is held for standard output and shown by the holder meanwhile.
 struct HeldConsole {
-  HeldConsole(bool utf8, bool visible) : out(utf8, visible) {}
+  HeldConsole(bool utf8, bool visible)
+      : out(utf8, visible), shown(utf8, true, [this](std::string_view text) { holder->programText(text); }) {}
   void write(std::string_view bytes) {
-    if (hold) {
+    if (holder) {
       held.append(bytes);
+      shown(bytes);
     } else {
       out(bytes);
     }
   }
   void release() {
-    hold = false;
+    holder = nullptr;
     if (!held.empty()) out(held);
     held.clear();
   }
   ConsoleOutput out;
-  bool hold = false;
+  ConsoleOutput shown;
+  frontends::Frontend* holder = nullptr;
   std::string held;
 };
 
@@ -168,7 +174,16 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
   }
 }
 
-int Run(const HostOptions& options) {
+// The maker, noting for the run's outcomes what it did with each picture.
+machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath) {
+    machine::MadePicture picture = make(hostPath);
+    made = {true, picture.kind, picture.reason};
+    return picture;
+  };
+}
+
+int Run(const HostOptions& options, machine::PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   HostMessages messages(isatty(STDERR_FILENO) == 1, utf8);
   HostOutputs outputs(messages);
@@ -177,18 +192,16 @@ int Run(const HostOptions& options) {
   CheckOutputs(options);
   MadeNote made;
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
-  if (options.decode || options.fit != Fit::None) {
+  if (maker) {
+    config.pictureMaker = Noted(std::move(maker), made);
+  } else if (options.decode || options.fit != Fit::None) {
     std::string why;
     std::optional<MakerFactory> makers =
-        StartDecoder({options.fit, options.decodeSeconds, options.decodeMegabytes}, why);
+        StartDecoder({options.fit, options.decodeSeconds, options.decodeMegabytes, options.tone}, why);
     if (!makers) throw UsageError("pexlo: cannot load the decoder: " + why);
     ahead = std::make_unique<DecodeAhead>(std::move(*makers),
                                           AheadLimitsFor(options.fit, uint64_t{options.decodeMegabytes} << 20));
-    config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
-      machine::MadePicture picture = ahead->take(hostPath);
-      made = {true, picture.kind, picture.reason};
-      return picture;
-    };
+    config.pictureMaker = Noted([&ahead](const std::filesystem::path& hostPath) { return ahead->take(hostPath); }, made);
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -217,13 +230,14 @@ int Run(const HostOptions& options) {
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
-  console->hold = frontend && frontend->ownsTerminal();
-  if (console->hold) messages.hold();
-  PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
+  if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
+  if (console->holder) messages.hold();
+  PngOutput pngs(handheld.screen(), outputs, {options.snapshot, options.frames, options.contactSheet});
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
+  handheld.keyboard().setReadHook(pngs.keyHook());
 
   Outcomes outcomes(handheld, messages, {HasProgramOption(args, 's'), options.quiet, options.verbose, utf8,
-                                                     handheld.config().pictureMaker ? &made : nullptr});
+                                         handheld.config().pictureMaker ? &made : nullptr, pngs.sheet()});
   handheld.setFileEvents(&outcomes);
   if (ahead) ahead->foresee(ForeseenPictures(handheld, pictures));
   RunPictures(handheld, args, pictures, options, outcomes);
@@ -236,7 +250,7 @@ int Run(const HostOptions& options) {
   console->release();
   messages.release();
 
-  pngs.writeSnapshot();
+  pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
   if (outputs.anyFailed()) return 2;
   return outcomes.failed() ? 1 : 0;
@@ -254,7 +268,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv) {
+int RunHost(int argc, char** argv, machine::PictureMaker maker) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
@@ -269,7 +283,7 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
   try {
-    return Run(parsed.options);
+    return Run(parsed.options, std::move(maker));
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

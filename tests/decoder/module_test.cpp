@@ -37,7 +37,7 @@ Made Make(const std::filesystem::path& path, int fit = PexloFitNone) {
   if (!make) return made;
   char why[256] = "";
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a file that cannot be opened is handed over as -1
-  made.result = make(fd, fit, Allocate, &made.bytes, why, sizeof why);
+  made.result = make(fd, fit, nullptr, Allocate, &made.bytes, why, sizeof why);
   if (fd >= 0) close(fd);
   made.why = why;
   return made;
