@@ -10,7 +10,9 @@ extern "C" {
 #endif
 
 enum PexloFit { PexloFitNone = 0, PexloFitInside = 1, PexloFitFill = 2 };
-enum PexloMade { PexloAsStored = 0, PexloMadeBmp = 1, PexloRefused = 2 };
+/* PexloNoPicture: refused for what the file holds, whatever the limits (no
+   picture format that is read); PexloRefused: for any other reason. */
+enum PexloMade { PexloAsStored = 0, PexloMadeBmp = 1, PexloRefused = 2, PexloNoPicture = 3 };
 
 /* Hands out the buffer that the made BMP file is written into; null when
    it cannot. */
@@ -42,8 +44,8 @@ static inline int PexloToneChangesLevels(const struct PexloTone* tone) {
    reading (the descriptor stays the caller's; nothing else is opened), and
    gives it the tone (null: none): PexloAsStored when the program shows it
    as it is, PexloMadeBmp when a 24-bit BMP of it has been written into the
-   buffer that allocate gave, PexloRefused with the reason (one line, no end)
-   in why. */
+   buffer that allocate gave, PexloRefused or PexloNoPicture with the reason
+   (one line, no end) in why. */
 typedef int (*PexloMakeFunction)(int file, int fit, const struct PexloTone* tone, PexloAllocate allocate,
                                  void* context, char* why, size_t whySize);
 int PexloMakePicture(int file, int fit, const struct PexloTone* tone, PexloAllocate allocate, void* context,

@@ -7,15 +7,16 @@
 #include "decoder/decoder_api.h"
 #include "decoder/made_bmp.h"
 #include "decoder/mapped_file.h"
+#include "decoder/picture_formats.h"
 #include "decoder/picture_pipeline.h"
 #include "decoder/showable_bmp.h"
 #include "decoder/tone.h"
 
 namespace {
 
-int Refuse(const std::string& reason, char* why, size_t whySize) {
+int Refuse(const std::string& reason, char* why, size_t whySize, int result = PexloRefused) {
   if (whySize) std::snprintf(why, whySize, "%s", reason.c_str());
-  return PexloRefused;
+  return result;
 }
 
 }  // namespace
@@ -31,9 +32,11 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePicture(int fd, i
   std::string reason;
   // A BMP the program shows, or would but for the length of its rows, is
   // read as it shows it; any other picture as the imaging library reads it.
-  decoder::Picture picture = decoder::ReadsAsPlainBmp(file.data(), file.size())
-                                 ? decoder::FitPlainBmp(file, static_cast<PexloFit>(fit), reason)
-                                 : decoder::OpenPicture(file, static_cast<PexloFit>(fit), tone, reason);
+  bool plain = decoder::ReadsAsPlainBmp(file.data(), file.size());
+  decoder::PictureFormat format = decoder::FormatOf(file.data(), file.size());
+  if (!plain && !format.loader) return Refuse(format.refusal, why, whySize, PexloNoPicture);
+  decoder::Picture picture = plain ? decoder::FitPlainBmp(file, static_cast<PexloFit>(fit), reason)
+                                   : decoder::OpenPicture(file, format, static_cast<PexloFit>(fit), tone, reason);
   if (!picture) return Refuse(reason, why, whySize);
   int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
   uint64_t size = decoder::MadeBmpSize(width, height);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "decoder/magick_policy.h"
-#include "decoder/picture_formats.h"
 #include "decoder/plain_bmp.h"
 #include "decoder/tone.h"
 
@@ -273,14 +272,10 @@ Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason) {
   return picture;
 }
 
-Picture OpenPicture(const MappedFile& file, PexloFit fit, const PexloTone* tone, std::string& reason) {
+Picture OpenPicture(const MappedFile& file, const PictureFormat& format, PexloFit fit, const PexloTone* tone,
+                    std::string& reason) {
   if (!Started()) {
     reason = "the imaging library cannot start";
-    return nullptr;
-  }
-  PictureFormat format = FormatOf(file.data(), file.size());
-  if (!format.loader) {
-    reason = format.refusal;
     return nullptr;
   }
   if (format.module && !LoadModule(format.module)) {

@@ -10,6 +10,7 @@
 
 #include "decoder/decoder_api.h"
 #include "decoder/mapped_file.h"
+#include "decoder/picture_formats.h"
 
 namespace decoder {
 
@@ -27,11 +28,13 @@ struct Unref {
 };
 using Picture = std::unique_ptr<VipsImage, Unref>;
 
-// Null, with the reason, when the file is no picture it reads, cannot be
-// read or is over the limit. Nothing is decoded yet: the pixels come as the
-// picture is written out, while the file stays mapped. Transparency lies on
-// the tone's background (white without one).
-Picture OpenPicture(const MappedFile& file, PexloFit fit, const PexloTone* tone, std::string& reason);
+// The file read by the reader of its format (one that has a reader); null,
+// with the reason, when it cannot be read or is over the limit. Nothing is
+// decoded yet: the pixels come as the picture is written out, while the
+// file stays mapped. Transparency lies on the tone's background (white
+// without one).
+Picture OpenPicture(const MappedFile& file, const PictureFormat& format, PexloFit fit, const PexloTone* tone,
+                    std::string& reason);
 
 // A plain BMP file, read as the program shows it, fitted to the screen when
 // asked.

@@ -159,28 +159,29 @@ void DecodeAhead::passOverBefore(Entries::iterator taken) {
 }
 
 // Room for the picture an open waits for: nothing more is begun ahead, the
-// pictures made ahead that wait give way, the last first, and go back to
-// wait for their turn, and those being made end.
-void DecodeAhead::giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock) {
+// pictures being made end, and the pictures made ahead that wait give way,
+// the last first, and go back to wait for their turn, as far as the picture
+// needs: all it asks for, or seven eighths of it while the rest is theirs
+// (a few fitted pictures hold little). The room it gets.
+uint64_t DecodeAhead::giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock) {
   openerWaits_ = true;
-  while (room() < needed) {
-    for (auto entry = entries_.end(); room() < needed && entry != entries_.begin();) {
-      --entry;
-      if (entry->state != Entry::State::Made || entry->made.picture.bytes.empty()) continue;
-      held_ -= entry->made.picture.bytes.size();
-      --waiting_;
-      entry->made = {};
-      entry->state = Entry::State::Waiting;
-    }
-    if (room() >= needed || granted_ == 0) break;
-    changed_.wait(lock);
+  changed_.wait(lock, [&] { return room() >= needed || granted_ == 0; });
+  uint64_t least = needed - needed / 8;
+  for (auto entry = entries_.end(); room() < least && entry != entries_.begin();) {
+    --entry;
+    if (entry->state != Entry::State::Made || entry->made.picture.bytes.empty()) continue;
+    held_ -= entry->made.picture.bytes.size();
+    --waiting_;
+    entry->made = {};
+    entry->state = Entry::State::Waiting;
   }
   openerWaits_ = false;
+  return std::min(needed, room());
 }
 
 Made DecodeAhead::makeWithin(const std::filesystem::path& hostPath, Grant grant,
                              std::unique_lock<std::mutex>& lock) {
-  giveWay(grant.memoryBytes, lock);
+  grant.memoryBytes = giveWay(grant.memoryBytes, lock);
   granted_ += grant.memoryBytes;
   lock.unlock();
   if (!own_) own_ = makers_();

@@ -62,10 +62,11 @@ std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
 // Every picture is made within a share of the memory limit, beside the
 // others, and counts against it until it is opened; no picture is begun
 // ahead that the limit has no room for. One refused within its share, in a
-// way more memory may mend, is made again by its open with the whole limit,
-// once the pictures being made have ended and those made ahead have given
-// way (they are made again in their turn): a picture the program waits for
-// is never held back by those after it.
+// way more memory may mend, is made again by its open with the whole limit
+// (or seven eighths of it, while pictures made ahead hold the rest), once the
+// pictures being made have ended and those made ahead have given way as far
+// as it needs (they are made again in their turn): a picture the program
+// waits for is never held back by those after it.
 class DecodeAhead {
  public:
   DecodeAhead(MakerFactory makers, AheadLimits limits);
@@ -112,7 +113,7 @@ class DecodeAhead {
   void work();
   void passOverBefore(Entries::iterator taken);
   void release(Entries::iterator entry);
-  void giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock);
+  uint64_t giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock);
   machine::MadePicture makeNow(const std::filesystem::path& hostPath, std::unique_lock<std::mutex>& lock,
                                Grant grant = {});
   Made makeWithin(const std::filesystem::path& hostPath, Grant grant, std::unique_lock<std::mutex>& lock);

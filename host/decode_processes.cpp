@@ -16,7 +16,8 @@ namespace host {
 
 namespace {
 
-// A refusal that more memory may mend: the process ended, or the picture was refused.
+// A refusal that more memory may mend: the process ended, or the picture
+// was refused for another reason than what the file holds.
 bool MayNeedMore(const DecodeOutcome& outcome) {
   return outcome.end == DecodeOutcome::End::Died ||
          (outcome.end == DecodeOutcome::End::Answered && outcome.result == PexloRefused);

@@ -206,7 +206,8 @@ TEST(DecodeAhead, PicturesWaitRatherThanPassTheMemoryLimit) {
 
 // Under a limit of 1000 and shares of 500, a picture of 800 bytes is
 // refused within its share, and made again by its open alone, with the
-// whole limit and the time it took before; one of 1200 is refused then.
+// whole limit (but for the few bytes the small pictures made ahead hold)
+// and the time it took before; one of 1200 is refused then.
 TEST(DecodeAhead, APictureRefusedWithinItsShareIsMadeAgainAloneWithTheWholeLimit) {
   TempDrive drive;
   std::vector<std::filesystem::path> paths = Files(drive, 6, 0);
@@ -229,7 +230,8 @@ TEST(DecodeAhead, APictureRefusedWithinItsShareIsMadeAgainAloneWithTheWholeLimit
     std::vector<FakeMaker::Call> calls = fake.callsOf(name);
     ASSERT_EQ(calls.size(), 2u) << name;
     EXPECT_EQ(calls[0].grant.memoryBytes, 500u) << name;
-    EXPECT_EQ(calls[1].grant.memoryBytes, 1000u) << name;
+    EXPECT_GE(calls[1].grant.memoryBytes, 1000u - 100) << name;
+    EXPECT_LE(calls[1].grant.memoryBytes, 1000u) << name;
     EXPECT_EQ(calls[1].grant.cpuSpent, 7u) << name;
     EXPECT_EQ(calls[1].othersGranted, 0u) << name;  // alone
   }
