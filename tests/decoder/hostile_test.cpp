@@ -37,6 +37,9 @@ constexpr unsigned BesidesTheLimit = 128;
 
 std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
 
+// Files of tests/decoder/data: black-8000.webp, a black picture of 8000 x
+// 8000 in 2.7 KB (lossless, written by vips webpsave); damaged.jxl, a small
+// JPEG XL file with every seventh byte from the 20th on changed.
 std::vector<uint8_t> Data(const std::string& name) {
   std::ifstream in(std::filesystem::path(PEXLO_SOURCE_DIR) / "tests/decoder/data" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
