@@ -1,7 +1,6 @@
 #include "decoder/plain_bmp.h"
 
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,15 +31,24 @@ Layout LayoutOf(const uint8_t* head) {
   return l;
 }
 
-// Colours of the palette entries, or of the screen's greys for 1 and 2 bits.
-std::vector<uint32_t> Colours(FILE* file, const Layout& l) {
+// The bytes of the file from an offset on, up to a count; fewer, or none, past its end.
+size_t Available(const MappedFile& file, uint64_t offset, size_t count) {
+  return offset >= file.size() ? 0 : static_cast<size_t>(std::min<uint64_t>(count, file.size() - offset));
+}
+
+// Colours of the palette entries, or of the screen's greys for 1 and 2 bits;
+// entries past the end are black.
+std::vector<uint32_t> Colours(const MappedFile& file, const Layout& l) {
   if (l.bits == 1) return {0x000000, 0xFFFFFF};
   if (l.bits == 2) return {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
   std::vector<uint32_t> colours(l.bits == 24 ? 0 : 1u << l.bits, 0);
-  uint8_t entry[4] = {};
-  std::fseek(file, 14 + static_cast<long>(l.infoSize), SEEK_SET);
-  for (uint32_t& colour : colours)
-    if (std::fread(entry, 1, 4, file) == 4) colour = static_cast<uint32_t>(entry[2] << 16 | entry[1] << 8 | entry[0]);
+  uint64_t at = 14 + static_cast<uint64_t>(l.infoSize);
+  for (uint32_t& colour : colours) {
+    if (Available(file, at, 4) < 4) break;
+    const uint8_t* entry = file.data() + at;
+    colour = static_cast<uint32_t>(entry[2] << 16 | entry[1] << 8 | entry[0]);
+    at += 4;
+  }
   return colours;
 }
 
@@ -61,30 +69,25 @@ void FreePixels(VipsImage*, std::vector<uint8_t>* pixels) { delete pixels; }
 
 }  // namespace
 
-Picture ReadPlainBmp(const char* path, std::string& reason) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  uint8_t head[54];
-  if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+Picture ReadPlainBmp(const MappedFile& file, std::string& reason) {
+  if (file.size() < 54) {
     reason = "cannot be read";
     return nullptr;
   }
-  Layout l = LayoutOf(head);
+  Layout l = LayoutOf(file.data());
   if (l.width == 0 || l.rows == 0) {
     reason = "the picture has no pixels";
     return nullptr;
   }
   reason = OverLimit(static_cast<uint64_t>(l.width), static_cast<uint64_t>(l.rows));
   if (!reason.empty()) return nullptr;
-  std::vector<uint32_t> colours = Colours(file.get(), l);
+  std::vector<uint32_t> colours = Colours(file, l);
   size_t rowBytes = (static_cast<size_t>(l.width) * l.bits + 31) / 32 * 4, outBytes = static_cast<size_t>(l.width) * 3;
   auto pixels = std::make_unique<std::vector<uint8_t>>(outBytes * static_cast<size_t>(l.rows));
-  std::vector<uint8_t> row(rowBytes);
-  std::fseek(file.get(), static_cast<long>(l.offBits), SEEK_SET);
-  for (int32_t k = 0; k < l.rows; ++k) {
-    std::fill(row.begin(), row.end(), 0);
-    if (std::fread(row.data(), 1, rowBytes, file.get()) < rowBytes && std::feof(file.get())) break;
+  uint64_t at = l.offBits;
+  for (int32_t k = 0; k < l.rows && Available(file, at, rowBytes) == rowBytes; ++k, at += rowBytes) {
     int32_t y = l.topDown ? k : l.rows - 1 - k;
-    ConvertRow(row.data(), l, colours, pixels->data() + outBytes * static_cast<size_t>(y));
+    ConvertRow(file.data() + at, l, colours, pixels->data() + outBytes * static_cast<size_t>(y));
   }
   VipsImage* image = vips_image_new_from_memory(pixels->data(), pixels->size(), l.width, l.rows, 3, VIPS_FORMAT_UCHAR);
   if (!image) {

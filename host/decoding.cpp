@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/decoder_loader.h"
 #include "host/picture_formats.h"
 
 namespace host {
@@ -21,20 +20,20 @@ Decoding::Makes MakesOf(const HostOptions& options) {
 Decoding::Decoding(const HostOptions& options, bool tiled)
     : makes_(MakesOf(options)),
       // Other formats are fitted inside the screen unless --fit says otherwise.
-      fit_(makes_ == Makes::OtherFormats ? Fit::Inside : options.fit),
-      tone_(options.tone),
-      tiled_(tiled) {}
+      settings_{makes_ == Makes::OtherFormats ? Fit::Inside : options.fit, options.decodeSeconds,
+                options.decodeMegabytes, options.tone, tiled} {}
 
 bool Decoding::load() {
   if (ahead_) return true;
   if (cannotLoad_) return false;
   std::string why;
-  std::optional<Decoder> decoder = LoadDecoder(fit_, tone_, tiled_, why);
-  if (!decoder) {
+  std::optional<MakerFactory> makers = StartDecoder(settings_, why);
+  if (!makers) {
     cannotLoad_ = "cannot load the decoder: " + why;
     return false;
   }
-  ahead_ = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(fit_), decoder->start);
+  ahead_ = std::make_unique<DecodeAhead>(std::move(*makers),
+                                         AheadLimitsFor(settings_.fit, uint64_t{settings_.memoryMegabytes} << 20));
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/decode_ahead.h"
+#include "host/decode_processes.h"
 #include "host/host_options.h"
 #include "host/outcomes.h"
 #include "machine/made_pictures.h"
@@ -50,9 +51,7 @@ class Decoding {
   void foreseeOtherFormats(const std::filesystem::path& from);
 
   Makes makes_;
-  Fit fit_;
-  PexloTone tone_;
-  bool tiled_;
+  DecodeSettings settings_;
   MadeNote note_;
   std::unique_ptr<DecodeAhead> ahead_;  // the pictures the run will open, made on several cores
   std::optional<std::string> cannotLoad_;

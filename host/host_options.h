@@ -45,6 +45,8 @@ struct HostOptions {
   bool noDecode = false;  // no picture made: the handheld's own refusal for every other format
   Fit fit = Fit::None;    // every picture scaled down to the screen first
   PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
+  unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
+  unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

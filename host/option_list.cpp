@@ -126,6 +126,18 @@ HostOption Decoding(std::string_view name, std::string_view help, bool decode) {
           }};
 }
 
+// A whole number within its range.
+HostOption Count(std::string_view name, std::string form, std::string_view help, unsigned low, unsigned high,
+                 unsigned HostOptions::*member) {
+  return {name, Takes::Value, std::move(form), help,
+          [=](const std::string& v, HostOptions& o) {
+            std::optional<unsigned> n = Number(v, low, high);
+            if (n) o.*member = *n;
+            return n.has_value();
+          },
+          "a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+}
+
 // A file or folder name, which may not be empty.
 HostOption Path(std::string_view name, std::string form, std::string_view help, std::string HostOptions::*member) {
   return {name, Takes::Value, std::move(form), help, [member](const std::string& v, HostOptions& o) {
@@ -221,6 +233,10 @@ std::vector<HostOption> MakeList() {
          }
          return true;
        }},
+      Count("decode-time", "SECONDS", "CPU time a picture may take to decode (default 10)", 1, 3600,
+            &HostOptions::decodeSeconds),
+      Count("decode-memory", "MB", "memory the pictures decoded at once may take, 64 or\nmore (default 512)", 64,
+            1u << 20, &HostOptions::decodeMegabytes),
       {"tone", Takes::Value, "auto|none",
        "stretch each decoded picture's levels from its 0.5th\nto its 99.5th percentile of lightness",
        [](const std::string& v, HostOptions& o) {

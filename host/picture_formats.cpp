@@ -67,6 +67,7 @@ std::optional<std::string_view> OtherFormatOf(std::string_view head) {
   if (IsHeif(head)) return "HEIF";
   if (BeginsWith(head, "\xFF\x0A"sv) || BeginsWith(head, "\0\0\0\x0CJXL \r\n\x87\n"sv)) return "JPEG XL";
   if (BeginsWith(head, "\0\0\0\x0CjP  \r\n\x87\n"sv) || BeginsWith(head, "\xFF\x4F\xFF\x51"sv)) return "JPEG 2000";
+  if (BeginsWith(head, "#?RADIANCE") || BeginsWith(head, "#?RGBE")) return "Radiance";
   if (IsNetpbm(head)) return "Netpbm";
   return std::nullopt;
 }

@@ -29,7 +29,7 @@ rules=(
   "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h|$std|"
   "platform|platform/ machine/|$std|"
   "machine|machine/ $rule|.|$(anyof "$display" "$imaging" "$page" '^<png')"
-  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h $rule|.|$(anyof "$display" "$imaging" "$page")"
+  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
   "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h|.|$(anyof "$display" "$imaging")"

@@ -1,5 +1,7 @@
 // The decoder module called as the host calls it, to see the made file's bytes.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +36,9 @@ Made Make(const std::filesystem::path& path, int fit = PexloFitNone) {
   Made made;
   if (!make) return made;
   char why[256] = "";
-  made.result = make(path.c_str(), fit, Allocate, &made.bytes, why, sizeof why);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a file that cannot be opened is handed over as -1
+  made.result = make(fd, fit, nullptr, Allocate, &made.bytes, why, sizeof why);
+  if (fd >= 0) close(fd);
   made.why = why;
   return made;
 }

@@ -35,6 +35,31 @@ TEST(DecodeOptions, AreReadBeforeThePicture) {
   }
 }
 
+TEST(DecodeOptions, LimitsAreWholeSecondsAndMegabytes) {
+  struct Case {
+    std::string arg;
+    unsigned seconds, megabytes;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"--decode", 10, 512, ""},
+           {"--decode-time=1", 1, 512, ""},
+           {"--decode-time=3600", 3600, 512, ""},
+           {"--decode-memory=64", 10, 64, ""},
+           {"--decode-memory=4096", 10, 4096, ""},
+           {"--decode-time=0", 0, 0, "pexlo: bad value for --decode-time: 0 (a whole number from 1 to 3600)"},
+           {"--decode-time=1.5", 0, 0, "pexlo: bad value for --decode-time: 1.5 (a whole number from 1 to 3600)"},
+           {"--decode-memory=63", 0, 0, "pexlo: bad value for --decode-memory: 63 (a whole number from 64 to 1048576)"},
+           {"--decode-memory=", 0, 0, "pexlo: bad value for --decode-memory:  (a whole number from 64 to 1048576)"},
+       }) {
+    host::ParsedCommandLine parsed = host::ParseHostCommandLine({"pexlo", c.arg, "x.jpg"});
+    EXPECT_EQ(parsed.error, c.error) << c.arg;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.decodeSeconds, c.seconds) << c.arg;
+    EXPECT_EQ(parsed.options.decodeMegabytes, c.megabytes) << c.arg;
+  }
+}
+
 // A tone implies --decode (the background alone, and levels that change
 // nothing, as well); each value is held to its range.
 TEST(DecodeOptions, ToneSettingsAndTheirRanges) {

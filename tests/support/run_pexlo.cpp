@@ -45,7 +45,7 @@ class ErrorTerminal {
     if (far_ >= 0) close(far_);
     close(near_);
   }
-  void giveTo(posix_spawn_file_actions_t& actions) const { posix_spawn_file_actions_adddup2(&actions, far_, 2); }
+  int farEnd() const { return far_; }
   // Everything written until the program has ended and closed it.
   std::string readAll() {
     close(far_);
@@ -111,29 +111,9 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::optional<ErrorTerminal> terminal;
-  if (setup.errorTerminal) {
-    terminal.emplace();
-    terminal->giveTo(actions);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  std::vector<char*> cargs;
-  for (std::string& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  std::vector<std::string> env(setup.env);
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> cenv;
-  for (std::string& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start pexlo");
+  if (setup.errorTerminal) terminal.emplace();
+  pid_t pid = StartProgram(std::move(argv), setup.env, out, err, false, terminal ? terminal->farEnd() : -1);
   std::string errorBytes = terminal ? terminal->readAll() : "";
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -146,6 +126,39 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
   std::string screen = Slurp(dump);
   result.screen.assign(screen.begin(), screen.end());
   return result;
+}
+
+pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& out,
+                   const std::string& err, bool ownGroup, int errorFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errorFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  }
+  std::vector<char*> cargs;
+  for (std::string& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<std::string> entries(env);
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  std::vector<char*> cenv;
+  for (std::string& e : entries) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + cargs[0]);
+  return pid;
 }
 
 RunResult RunPexloOn(const std::vector<uint8_t>& screen, const TempDrive& drive, const std::vector<std::string>& args) {
