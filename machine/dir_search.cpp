@@ -70,8 +70,13 @@ std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::file
   }
   folder = *found;
   DosPattern wanted(std::string_view(pattern).substr(start));
-  std::vector<FolderFile> files =
-      files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
+  std::vector<FolderFile> files;
+  // A name without wildcards is looked up by itself, not tried on every name of the folder.
+  if (std::optional<std::string> only = wanted.onlyName()) {
+    if (std::optional<FolderFile> file = files_.regularFile(folder, *only)) files.push_back(std::move(*file));
+  } else {
+    files = files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
+  }
   std::sort(files.begin(), files.end(),
             [](const FolderFile& a, const FolderFile& b) { return HandOutOrder(a.dosName, b.dosName); });
   error = files.empty() ? NoMoreFiles : 0;

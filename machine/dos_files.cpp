@@ -106,6 +106,13 @@ std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
   return files;
 }
 
+std::optional<FolderFile> DosFiles::regularFile(const fs::path& hostFolder, const std::string& dosName) const {
+  FolderNames::Pass pass(names_);
+  const FolderNames::Entry* entry = names_.find(hostFolder, dosName);
+  if (!entry || !isRegular(hostFolder, *entry)) return std::nullopt;
+  return FolderFile{std::string(entry->dosName()), entry->host};
+}
+
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   FolderNames::Pass pass(names_);
   std::string name = hostFile.filename().string();

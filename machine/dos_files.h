@@ -71,6 +71,8 @@ class DosFiles {
   // The host folder's ordinary files whose DOS names a test accepts.
   std::vector<FolderFile> regularFiles(const std::filesystem::path& hostFolder,
                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host folder's ordinary file of one DOS name (letter case ignored), found by that name.
+  std::optional<FolderFile> regularFile(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // A search has just handed out dosName (as the program will name it, its
   // folder part included) for the host file hostPath: the next open, if it
   // is of that name for reading, opens that file without looking the name
