@@ -74,7 +74,7 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
     names.emplace_back(entry->d_name, entry->d_type);
   }
   dir.reset();
-  Listing listing{stamp, {}, {}, {}, {}, {}};
+  Listing listing{stamp, {}, {}, {}, {}, {}, {}};
   build(listing, names);
   return listing;
 }
@@ -123,6 +123,11 @@ const FolderNames::Entry* FolderNames::find(const fs::path& folder, const std::s
   return entry == listing->byDos.end() ? nullptr : &*entry;
 }
 
+const FolderNames::Entry* FolderNames::findHost(const fs::path& folder, const std::string& hostName) {
+  Listing* listing = current(folder);
+  return listing ? hostEntry(*listing, hostName) : nullptr;
+}
+
 std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& folder, const std::string& foldedBase) {
   Listing* listing = current(folder);
   if (!listing) return std::nullopt;
@@ -130,7 +135,7 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
   if (group == listing->groups.end()) return std::nullopt;
   std::optional<std::string> hostBase = hostBaseOf(*listing, group->second);
   if (!hostBase) return std::nullopt;
-  return AliasedBase{*hostBase, group->second.extCase};
+  return AliasedBase{*hostBase, group->second.letterCase, !group->second.alone};
 }
 
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {

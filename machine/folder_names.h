@@ -7,7 +7,15 @@
 //   files stay apart from the first's;
 // - every other name goes by an alias "BASE~N.EXT", N shared by all the
 //   names of one base, so "photo one a.bmp" and "photo one a.mgg" are
-//   PHOTOO~1.BMP and PHOTOO~1.MGG. Bases take their numbers in byte order.
+//   PHOTOO~1.BMP and PHOTOO~1.MGG. Bases take their numbers in byte order;
+// - names of one base that DOS would spell alike, its twins ("A.BMP" and
+//   "A.bmp"), split the base by the letter case of their extensions: each
+//   case takes a number of its own, in the order upper before lower letter
+//   by letter, with the names of its case ("A.BMP", "A.MGG" are A~1.BMP and
+//   A~1.MGG; "A.bmp", "A.mgg" A~2.BMP and A~2.MGG), and a name whose
+//   extension has no letter goes with the first. A twin of the same case
+//   too ("x.jpe", "x.jpeg") has a number of its own, under which no new
+//   file is made: it would take the other's names.
 // The aliases are a function of the folder's names alone.
 // A folder's change time moves with every name added, renamed or removed,
 // by this machine or by anyone else, and a kept list is read again once it
@@ -23,6 +31,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,12 +63,15 @@ class FolderNames {
     unsigned char type;
     std::string_view dosName() const { return dos; }
   };
-  // The letter case of a base's extensions: all lower, all upper, or mixed.
-  enum class ExtCase : unsigned char { Mixed, Lower, Upper };
-  // The host base name behind an alias base, and the case of its names' extensions.
+  // The letter case a new file's extension takes, letter by letter (the
+  // last for those after the third): 'U' upper, 'l' lower, '=' as written.
+  using LetterCase = std::array<char, 3>;
+  // The host base name behind an alias base, and the case of its names'
+  // extensions; makesFiles is false for an alias under which no new file is made.
   struct AliasedBase {
     std::string hostBase;
-    ExtCase extCase;
+    LetterCase letterCase;
+    bool makesFiles = true;
   };
   // Where a folder stands: it has changed when any of these has (a new
   // modification time always comes with a new change time). After one of
@@ -78,6 +90,8 @@ class FolderNames {
 
   // The entry of a DOS name, letter case ignored.
   const Entry* find(const std::filesystem::path& folder, const std::string& dosName);
+  // The entry of a host name, found by that name.
+  const Entry* findHost(const std::filesystem::path& folder, const std::string& hostName);
   // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
   // Every entry of the folder, in no particular order.
@@ -125,7 +139,9 @@ class FolderNames {
   // The names of one base that go by aliases, keyed by its alias base.
   struct Group {
     char first[13];  // the folded DOS name of its first name, which tells the host base
-    ExtCase extCase = ExtCase::Mixed;  // of that first name's extension
+    LetterCase letterCase{'=', '=', '='};
+    bool twinned = false;  // of a base split by letter case
+    bool alone = false;    // a twin of the same case as another: no new files
     unsigned members = 0;
   };
   // Entries found by their folded DOS names.
@@ -145,6 +161,7 @@ class FolderNames {
     std::unordered_set<Entry, FoldedHash, FoldedEqual> byDos;
     std::unordered_map<std::string, Group> groups;            // folded alias base
     std::unordered_set<std::string> collidingBases;           // host bases whose names all go by aliases
+    std::unordered_map<std::string, std::vector<std::string>> aliasBases;  // of each host base, in number order
     std::unordered_map<std::string, unsigned> aliasedShort;   // folded 8.3 spellings that go by aliases
     std::unordered_map<std::string, unsigned> blocked;        // folded bases with "~" of 8.3 names kept
   };
@@ -168,6 +185,11 @@ class FolderNames {
                   const std::vector<uint32_t>& aliased) const;
   std::optional<std::string> hostBaseOf(const Listing& listing, const Group& group) const;
   bool remove(Listing& listing, const std::string& hostName, const std::string& dosName) const;
+  const Entry* hostEntry(const Listing& listing, const std::string& hostName) const;
+  bool noTwinOf(const Listing& listing, const std::string& hostName) const;
+  // The group of a twinned base that takes names of a letter case (none: no letter).
+  std::optional<std::string> familyOf(const Listing& listing, const std::string& hostBase,
+                                      const std::optional<LetterCase>& letterCase) const;
 
   Spelling spelling_;
   std::map<Key, Listing> folders_;

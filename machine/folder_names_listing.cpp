@@ -3,6 +3,7 @@
 // new read would give them.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "machine/dos_names.h"
 #include "machine/folder_names.h"
@@ -37,17 +38,46 @@ std::string_view HostBaseView(std::string_view hostName) {
   return dot == 0 || dot == std::string_view::npos ? hostName : hostName.substr(0, dot);
 }
 
-// The case of a name's extension letters.
-FolderNames::ExtCase ExtCaseOf(const std::string& hostName) {
+// The case a new file of a base that is not split takes from its first
+// name's extension: all lower, all upper, else as written.
+FolderNames::LetterCase ExtCaseOf(std::string_view hostName) {
   size_t dot = hostName.rfind('.');
-  if (dot == 0 || dot == std::string::npos) return FolderNames::ExtCase::Mixed;
+  if (dot == 0 || dot == std::string_view::npos) return {'=', '=', '='};
   bool lower = false, upper = false;
   for (size_t i = dot + 1; i < hostName.size(); ++i) {
     upper |= hostName[i] >= 'A' && hostName[i] <= 'Z';
     lower |= hostName[i] >= 'a' && hostName[i] <= 'z';
   }
-  if (lower == upper) return FolderNames::ExtCase::Mixed;
-  return lower ? FolderNames::ExtCase::Lower : FolderNames::ExtCase::Upper;
+  if (lower == upper) return {'=', '=', '='};
+  return lower ? FolderNames::LetterCase{'l', 'l', 'l'} : FolderNames::LetterCase{'U', 'U', 'U'};
+}
+
+// The case of a twin's first three extension characters, letter by letter;
+// one that is no letter takes the case of the nearest letter before it,
+// else after it. None when they hold no letter.
+std::optional<FolderNames::LetterCase> TwinCaseOf(std::string_view hostName) {
+  size_t dot = hostName.rfind('.');
+  if (dot == 0 || dot == std::string_view::npos) return std::nullopt;
+  FolderNames::LetterCase letters{};
+  char last = 0;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    char c = dot + 1 + i < hostName.size() ? hostName[dot + 1 + i] : '\0';
+    if (c >= 'A' && c <= 'Z') last = 'U';
+    if (c >= 'a' && c <= 'z') last = 'l';
+    letters[i] = last;
+  }
+  if (!last) return std::nullopt;
+  char first = letters[0] ? letters[0] : letters[1] ? letters[1] : letters[2];
+  for (char& letter : letters)
+    if (!letter) letter = first;
+  return letters;
+}
+
+// The alias extension of each name, and whether two of them are alike.
+bool HasTwins(const std::vector<std::string>& exts) {
+  std::vector<std::string> sorted = exts;
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
 }  // namespace
@@ -94,8 +124,31 @@ void FolderNames::build(Listing& listing, Names& names) const {
   for (const std::string& base : colliding) listing.collidingBases.insert(base);
 }
 
-// Each base takes the first free number of its alias stem, bases in the
-// order of their first names.
+namespace {
+
+// One base's names, split by letter case when it has twins: each part
+// with its case, parts in the order of their cases, names in byte order.
+std::vector<std::pair<FolderNames::LetterCase, std::vector<uint32_t>>> Families(
+    const Names& names, const std::vector<uint32_t>& members, bool twinned) {
+  using LetterCase = FolderNames::LetterCase;
+  if (!twinned) return {{ExtCaseOf(names[members.front()].first), members}};
+  std::map<LetterCase, std::vector<uint32_t>> byCase;
+  std::vector<uint32_t> noLetter;
+  for (uint32_t i : members) {
+    std::optional<LetterCase> letters = TwinCaseOf(names[i].first);
+    (letters ? byCase[*letters] : noLetter).push_back(i);
+  }
+  if (byCase.empty()) byCase[{'U', 'U', 'U'}];
+  std::vector<uint32_t>& first = byCase.begin()->second;
+  first.insert(first.end(), noLetter.begin(), noLetter.end());
+  std::sort(first.begin(), first.end());
+  return {byCase.begin(), byCase.end()};
+}
+
+}  // namespace
+
+// Each base, or each letter case of a base with twins, takes the first
+// free number of its alias stem, bases in the order of their first names.
 void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<uint32_t>& aliased) const {
   std::vector<uint32_t> byBase = aliased;  // the names of one base side by side, each base in name order
   std::stable_sort(byBase.begin(), byBase.end(), [&](uint32_t a, uint32_t b) {
@@ -117,32 +170,75 @@ void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<u
   for (const auto& [firstName, start] : runs) {
     std::string base(HostBaseView(names[firstName].first));  // the names are moved out below
     std::string stem = AliasPartsOf(spelling_.lossy(names[firstName].first)).base;  // of the base part
-    std::string aliasBase = allocate(stem);
-    Group& group = listing.groups[aliasBase];
-    group.extCase = ExtCaseOf(names[firstName].first);
+    std::vector<uint32_t> members;
+    std::vector<std::string> exts;
     for (uint32_t k = start; k < byBase.size() && HostBaseView(names[byBase[k]].first) == base; ++k) {
-      std::string& host = names[byBase[k]].first;
-      std::string dos = Joined(aliasBase, AliasPartsOf(spelling_.lossy(host)).ext);
-      if (listing.byDos.count(std::string_view(dos))) {  // two extensions of one base that DOS spells alike
-        std::string own = allocate(stem);
-        Group& alone = listing.groups[own];
-        dos = Joined(own, AliasPartsOf(spelling_.lossy(host)).ext);
-        std::strncpy(alone.first, dos.c_str(), sizeof alone.first - 1);
-        alone.extCase = group.extCase;
-        alone.members = 1;
-      } else {
-        if (group.members++ == 0) std::strncpy(group.first, dos.c_str(), sizeof group.first - 1);
+      members.push_back(byBase[k]);
+      exts.push_back(AliasPartsOf(spelling_.lossy(names[byBase[k]].first)).ext);
+    }
+    bool twinned = HasTwins(exts);
+    std::vector<std::string>& aliasBases = listing.aliasBases[base];
+    for (auto& [letterCase, family] : Families(names, members, twinned)) {
+      std::string aliasBase = allocate(stem);
+      aliasBases.push_back(aliasBase);
+      Group& group = listing.groups[aliasBase];
+      group.letterCase = letterCase;
+      group.twinned = twinned;
+      for (uint32_t i : family) {
+        std::string& host = names[i].first;
+        const std::string& ext = exts[std::find(members.begin(), members.end(), i) - members.begin()];
+        std::string dos = Joined(aliasBase, ext);
+        if (listing.byDos.count(std::string_view(dos))) {  // a twin of the same case
+          std::string own = allocate(stem);
+          aliasBases.push_back(own);
+          Group& alone = listing.groups[own];
+          dos = Joined(own, ext);
+          std::strncpy(alone.first, dos.c_str(), sizeof alone.first - 1);
+          alone.letterCase = letterCase;
+          alone.twinned = alone.alone = true;
+          alone.members = 1;
+        } else {
+          if (group.members++ == 0) std::strncpy(group.first, dos.c_str(), sizeof group.first - 1);
+        }
+        listing.byDos.insert(MakeEntry(std::move(host), dos, names[i].second));
       }
-      listing.byDos.insert(MakeEntry(std::move(host), dos, names[byBase[k]].second));
     }
   }
 }
 
+const FolderNames::Entry* FolderNames::hostEntry(const Listing& listing, const std::string& hostName) const {
+  std::optional<std::string> spelled = spelling_.exact(hostName);
+  if (spelled && IsValidShortName(*spelled)) {
+    auto entry = listing.byDos.find(std::string_view(FoldDosName(*spelled)));
+    if (entry != listing.byDos.end() && entry->host == hostName) return &*entry;
+  }
+  auto bases = listing.aliasBases.find(HostBaseOf(hostName));
+  if (bases == listing.aliasBases.end()) return nullptr;
+  std::string ext = AliasPartsOf(spelling_.lossy(hostName)).ext;
+  for (const std::string& aliasBase : bases->second) {
+    auto entry = listing.byDos.find(std::string_view(Joined(aliasBase, ext)));
+    if (entry != listing.byDos.end() && entry->host == hostName) return &*entry;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> FolderNames::familyOf(const Listing& listing, const std::string& hostBase,
+                                                 const std::optional<LetterCase>& letterCase) const {
+  auto bases = listing.aliasBases.find(hostBase);
+  if (bases == listing.aliasBases.end()) return std::nullopt;
+  for (const std::string& aliasBase : bases->second) {
+    const Group& group = listing.groups.at(aliasBase);
+    if (!group.alone && (!letterCase || group.letterCase == *letterCase)) return aliasBase;
+  }
+  return std::nullopt;
+}
+
 // A name the machine added under a DOS name: a valid 8.3 name that nothing
 // else folds to keeps it, unless its base goes by aliases for a collision;
-// any other joins the base of the alias it was made under. A new aliased
-// base, or a name whose DOS name is taken, would number others anew: false,
-// and the list is read again.
+// any other joins the base of the alias it was made under, in the part of
+// its letter case when the base has twins. A new aliased base or part, or a
+// name whose DOS name is taken, would number others anew: false, and the
+// list is read again.
 bool FolderNames::add(Listing& listing, const std::string& hostName, unsigned char type,
                       const std::string& dosName) const {
   if (hostName.empty() || hostName[0] == '.') return true;
@@ -156,12 +252,21 @@ bool FolderNames::add(Listing& listing, const std::string& hostName, unsigned ch
     std::string made = FoldDosName(dosName);
     auto found = listing.groups.find(made.substr(0, made.find('.')));
     if (found == listing.groups.end() || hostBaseOf(listing, found->second) != HostBaseOf(hostName)) return false;
-    group = &found->second;
-    dos = Joined(found->first, AliasPartsOf(spelling_.lossy(hostName)).ext);
+    std::string aliasBase = found->first;
+    if (found->second.twinned) {
+      std::optional<std::string> family = familyOf(listing, HostBaseOf(hostName), TwinCaseOf(hostName));
+      if (!family) return false;
+      aliasBase = *family;
+    }
+    group = &listing.groups.at(aliasBase);
+    dos = Joined(aliasBase, AliasPartsOf(spelling_.lossy(hostName)).ext);
   }
   auto same = listing.byDos.find(std::string_view(dos));
   if (same != listing.byDos.end()) return same->host == hostName;  // a file replaced in place
-  if (isShort && (listing.aliasedShort.count(folded) || (!plain && listing.byDos.count(std::string_view(folded)))))
+  // An 8.3 spelling another name folds to: a plain name's base would go by
+  // aliases, or a name keeping its own might. Names that all go by aliases
+  // already change no base.
+  if (isShort && (plain ? listing.aliasedShort.count(folded) > 0 : listing.byDos.count(std::string_view(folded)) > 0))
     return false;
   if (plain) {
     std::optional<std::string> tilde = TildeBase(*spelled);
@@ -176,15 +281,21 @@ bool FolderNames::add(Listing& listing, const std::string& hostName, unsigned ch
   return true;
 }
 
-// A name the machine removed under a DOS name: false when others' names may
-// depend on it.
+// A name the machine removed, under a DOS name or another twin's alias:
+// false when others' names may depend on it (the first of its group, one
+// of a collision's spellings, a twin that may leave its base without twins).
 bool FolderNames::remove(Listing& listing, const std::string& hostName, const std::string& dosName) const {
   if (hostName.empty() || hostName[0] == '.') return true;
   auto entry = listing.byDos.find(std::string_view(FoldDosName(dosName)));
-  if (entry == listing.byDos.end() || entry->host != hostName) return false;
+  if (entry == listing.byDos.end() || entry->host != hostName) {
+    const Entry* found = hostEntry(listing, hostName);
+    if (!found) return false;
+    entry = listing.byDos.find(*found);
+  }
   std::optional<std::string> spelled = spelling_.exact(hostName);
   std::string folded = FoldDosName(entry->dosName());
-  if (spelled && IsValidShortName(*spelled) && FoldDosName(*spelled) == folded) {  // kept its 8.3 name
+  bool isShort = spelled && IsValidShortName(*spelled);
+  if (isShort && FoldDosName(*spelled) == folded) {  // kept its 8.3 name
     if (listing.aliasedShort.count(folded)) return false;
     if (std::optional<std::string> tilde = TildeBase(*spelled)) {
       auto count = listing.blocked.find(*tilde);
@@ -194,11 +305,34 @@ bool FolderNames::remove(Listing& listing, const std::string& hostName, const st
     listing.byDos.erase(entry);
     return true;
   }
-  if (spelled && IsValidShortName(*spelled)) return false;  // a collision's alias
+  // An aliased 8.3 spelling that no other name folds to ends no collision.
+  std::string shortFolded = isShort ? FoldDosName(*spelled) : "";
+  if (isShort) {
+    auto count = listing.aliasedShort.find(shortFolded);
+    if (count == listing.aliasedShort.end() || count->second != 1 || listing.byDos.count(std::string_view(shortFolded)))
+      return false;
+  }
   auto group = listing.groups.find(folded.substr(0, folded.find('.')));
   if (group == listing.groups.end() || group->second.members <= 1 || folded == group->second.first) return false;
+  if (group->second.twinned && !noTwinOf(listing, hostName)) return false;
   --group->second.members;
+  if (isShort) listing.aliasedShort.erase(shortFolded);
   listing.byDos.erase(entry);
+  return true;
+}
+
+// Whether a name of a base with twins can go without changing its base's
+// parts: it has no letter to choose a part by, and no other name of the
+// base has its extension.
+bool FolderNames::noTwinOf(const Listing& listing, const std::string& hostName) const {
+  if (TwinCaseOf(hostName)) return false;
+  auto bases = listing.aliasBases.find(HostBaseOf(hostName));
+  if (bases == listing.aliasBases.end()) return false;
+  std::string ext = AliasPartsOf(spelling_.lossy(hostName)).ext;
+  for (const std::string& aliasBase : bases->second) {
+    auto entry = listing.byDos.find(std::string_view(Joined(aliasBase, ext)));
+    if (entry != listing.byDos.end() && entry->host != hostName) return false;
+  }
   return true;
 }
 

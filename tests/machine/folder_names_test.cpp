@@ -59,6 +59,11 @@ TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
        {{"a.b.bmp", "AB~1.BMP"}, {"a.b.c.bmp", "ABC~1.BMP"}, {"a.b.c.mgg", "ABC~1.MGG"}}},
       {"extensions DOS spells alike", {"x y.jpeg", "x y.jpe"}, false,
        {{"x y.jpe", "XY~1.JPE"}, {"x y.jpeg", "XY~2.JPE"}}},
+      {"twins in one base: a number for each letter case, upper first, names without letters with the first",
+       {"A.bmp", "A.BMP", "A.mgg", "A.MGG", "A.$$$", "A.Bmp", "a b.JPG", "a b.jpg", "a b.1"}, false,
+       {{"A.BMP", "A~1.BMP"}, {"A.MGG", "A~1.MGG"}, {"A.$$$", "A~1.$$$"}, {"A.Bmp", "A~2.BMP"},
+        {"A.bmp", "A~3.BMP"}, {"A.mgg", "A~3.MGG"}, {"a b.JPG", "AB~1.JPG"}, {"a b.1", "AB~1.1"},
+        {"a b.jpg", "AB~2.JPG"}}},
       {"bytes that are no UTF-8 stand one for one", {"caf\xE9.bmp", "\xFF\xFE.bmp"}, true,
        {{"caf\xE9.bmp", "CAF_~1.BMP"}, {"\xFF\xFE.bmp", "__~1.BMP"}}},
       {"names in UTF-8", {"\xE8\xA1\xA8.bmp", "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.bmp"}, true,
@@ -92,6 +97,11 @@ TEST(FolderNames, NewFilesUnderAnAliasTakeTheHostBase) {
       {{"\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.BMP"}, true, "\x89\xC4\x8B\x78\x82\xDD~1.MGG",
        "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.MGG"},
       {{"A.BMP"}, false, "NEW~1.MGG", "NEW~1.MGG"},
+      {{"A.BMP", "A.bmp"}, false, "A~1.MGG", "A.MGG"},
+      {{"A.BMP", "A.bmp"}, false, "A~2.MGG", "A.mgg"},
+      {{"A.BMP", "A.Bmp", "A.b1P"}, false, "A~2.MGG", "A.Mgg"},
+      {{"A.BMP", "A.Bmp", "A.b1P"}, false, "A~3.MGG", "A.mgG"},
+      {{"a b.BMP", "a b.bmp"}, false, "AB~2.MGG", "a b.mgg"},
   };
   for (const Row& row : rows) {
     TempDrive drive;
@@ -116,38 +126,60 @@ TEST(FolderNames, NoWriteThroughAnotherNamesSpelling) {
   EXPECT_EQ(handheld->files().open("pic.mgg", "wb"), nullptr);  // pic.mgg is PIC~1.MGG
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(drive.read("pic.mgg"), std::vector<uint8_t>{1});
+  // Twins of one letter case: the second's files would be the first's.
+  drive.write("x y.jpe", {1});
+  drive.write("x y.jpeg", {1});
+  std::unique_ptr<Machine> again = Handheld(drive);
+  FILE* first = again->files().open("XY~1.MGG", "wb");
+  ASSERT_NE(first, nullptr);
+  std::fclose(first);
+  EXPECT_EQ(again->files().open("XY~2.MGG", "wb"), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(again->files().open("XY~2.$$$", "wbx"), nullptr);
+  EXPECT_FALSE(drive.exists("XY~2.MGG"));
 }
 
 // Creations, renames and removals by the machine, in any order, leave the
-// kept names as a machine that reads the folder afresh sees them.
+// kept names as a machine that reads the folder afresh sees them: among
+// collisions, long names and names with a "~", and among case twins.
 TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
-  const std::vector<std::string> pool = {
-      "PIC.BMP", "PIC.MGG", "Pic.bmp", "PIC~1.MGG", "PIC~1.$$$", "pic.bmp", "PHOTOO~1.MGG", "PHOTOO~2.MGG",
-      "PHOTOO~2.$$$", "A.BMP", "A.$$$", "A.MGG", "HOLIDA~1.BMP", "HOLIDA~1.MGG", "HOLIDA~2.MGG", "X.$$$"};
-  TempDrive drive;
-  for (const char* host : {"photo one a.bmp", "photo one b.bmp", "holiday photo.bmp", "PIC.BMP", "Pic.bmp"})
-    drive.write(host, {1});
-  std::unique_ptr<Machine> kept = Handheld(drive);
-  machine::DosFiles& files = kept->files();
-  std::mt19937 random(17);
-  for (int step = 0; step < 400; ++step) {
-    const std::string& a = pool[random() % pool.size()];
-    const std::string& b = pool[random() % pool.size()];
-    std::string did;
-    switch (random() % 3) {
-      case 0:
-        if (FILE* file = files.open(a, random() % 2 ? "wb" : "wbx")) std::fclose(file);
-        did = "create " + a;
-        break;
-      case 1:
-        files.rename(a, b);
-        did = "rename " + a + " " + b;
-        break;
-      default:
-        files.remove(a);
-        did = "remove " + a;
+  struct Row {
+    std::vector<std::string> hosts, pool;
+  } rows[] = {
+      {{"photo one a.bmp", "photo one b.bmp", "holiday photo.bmp", "PIC.BMP", "Pic.bmp"},
+       {"PIC.BMP", "PIC.MGG", "Pic.bmp", "PIC~1.MGG", "PIC~1.$$$", "pic.bmp", "PHOTOO~1.MGG", "PHOTOO~2.MGG",
+        "PHOTOO~2.$$$", "A.BMP", "A.$$$", "A.MGG", "HOLIDA~1.BMP", "HOLIDA~1.MGG", "HOLIDA~2.MGG", "X.$$$"}},
+      {{"A.BMP", "A.bmp", "A.Bmp", "x y.jpe", "x y.jpeg", "B.BMP", "c d.ABC", "c d.BMP", "c d.bmp"},
+       {"A~1.MGG", "A~2.MGG", "A~3.MGG", "A~1.$$$", "A~2.$$$", "A~3.$01", "A~2.BMP", "A.MGG", "XY~1.MGG",
+        "XY~2.MGG", "XY~1.$$$", "XY~2.$$$", "B.MGG", "B.$$$", "b.bmp", "A~4.MGG", "CD~1.BMP", "CD~2.MGG",
+        "CD~1.$$$", "CD~2.$$$"}},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    for (const std::string& host : row.hosts) drive.write(host, {1});
+    std::unique_ptr<Machine> kept = Handheld(drive);
+    machine::DosFiles& files = kept->files();
+    const std::vector<std::string>& pool = row.pool;
+    std::mt19937 random(17);
+    for (int step = 0; step < 400; ++step) {
+      const std::string& a = pool[random() % pool.size()];
+      const std::string& b = pool[random() % pool.size()];
+      std::string did;
+      switch (random() % 3) {
+        case 0:
+          if (FILE* file = files.open(a, random() % 2 ? "wb" : "wbx")) std::fclose(file);
+          did = "create " + a;
+          break;
+        case 1:
+          files.rename(a, b);
+          did = "rename " + a + " " + b;
+          break;
+        default:
+          files.remove(a);
+          did = "remove " + a;
+      }
+      ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
     }
-    ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
   }
 }
 
