@@ -17,16 +17,19 @@
 //   too ("x.jpe", "x.jpeg") has a number of its own, under which no new
 //   file is made: it would take the other's names.
 // The aliases are a function of the folder's names alone.
-// A folder's change time moves with every name added, renamed or removed,
-// by this machine or by anyone else, and a kept list is read again once it
-// has moved; the machine's own changes are written into the list where that
-// gives what a new read would, else the list is dropped; the change time
-// such a change gives is known to lie between the list's stamp and the
-// clock's time when it ends, so the folder is not looked at for it. (A
-// change someone else makes while one of the machine's own is made, or in
-// the same tick of a coarse file system clock, stays hidden until the next
-// change; a name the list lacks that the host has makes the machine read
-// the folder again.)
+// A folder that can be watched (folder_watch.h) is: at each look, its list
+// takes the names others added or removed since the last, as the machine's
+// own changes are taken, so that no change made before the look is missed.
+// Elsewhere a folder's change time moves with every name added, renamed or
+// removed, by this machine or by anyone else, and a kept list is read again
+// once it has moved; the machine's own changes are written into the list
+// where that gives what a new read would, else the list is dropped; the
+// change time such a change gives is known to lie between the list's stamp
+// and the clock's time when it ends, so the folder is not looked at for it.
+// (There, a change someone else makes while one of the machine's own is
+// made, or in the same tick of a coarse file system clock, stays hidden
+// until the next change; a name the list lacks that the host has makes the
+// machine read the folder again.)
 #pragma once
 
 #include <sys/stat.h>
@@ -44,6 +47,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "machine/folder_watch.h"
+
 namespace machine {
 
 class FolderNames {
@@ -60,7 +65,7 @@ class FolderNames {
   struct Entry {
     std::string host;
     char dos[13];  // at most 8.3, zero-terminated
-    unsigned char type;
+    mutable unsigned char type;  // a change others make may tell only that the name is there
     std::string_view dosName() const { return dos; }
   };
   // The letter case a new file's extension takes, letter by letter (the
@@ -106,7 +111,9 @@ class FolderNames {
    public:
     explicit Pass(FolderNames& names) : names_(names) { ++names_.passDepth_; }
     ~Pass() {
-      if (--names_.passDepth_ == 0) names_.passStamps_.clear();
+      if (--names_.passDepth_ > 0) return;
+      names_.passStamps_.clear();
+      names_.caughtUp_ = false;
     }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -157,13 +164,14 @@ class FolderNames {
     bool operator()(const Entry& entry, std::string_view folded) const { return (*this)(folded, entry); }
   };
   struct Listing {
-    Stamp stamp;
+    Stamp stamp;  // of a folder not watched
     std::unordered_set<Entry, FoldedHash, FoldedEqual> byDos;
     std::unordered_map<std::string, Group> groups;            // folded alias base
     std::unordered_set<std::string> collidingBases;           // host bases whose names all go by aliases
     std::unordered_map<std::string, std::vector<std::string>> aliasBases;  // of each host base, in number order
     std::unordered_map<std::string, unsigned> aliasedShort;   // folded 8.3 spellings that go by aliases
     std::unordered_map<std::string, unsigned> blocked;        // folded bases with "~" of 8.3 names kept
+    int watch = -1;
   };
   enum { MaxFolders = 64 };
 
@@ -175,6 +183,14 @@ class FolderNames {
   // The folder's stamp now, which the current pass keeps from here on.
   std::optional<Stamp> freshStamp(const std::filesystem::path& folder);
   Listing* current(const std::filesystem::path& folder);
+  // The kept list of a watched folder, up to date.
+  Listing* watchedAt(const std::filesystem::path& folder);
+  // Takes the changes the watches tell of, once a pass.
+  void catchUp();
+  void take(const std::vector<FolderWatch::Change>& changes);
+  // The DOS name a name others added would have been made under: its base's alias, else its own.
+  std::string madeUnder(const Listing& listing, const std::string& hostName) const;
+  void erase(std::map<std::pair<dev_t, ino_t>, Listing>::iterator kept);
   // The kept list of the folder if it is the folder as stamped now, which it
   // then takes as its stamp; a list out of date is dropped.
   Listing* keptFor(const Stamp& now);
@@ -193,6 +209,10 @@ class FolderNames {
 
   Spelling spelling_;
   std::map<Key, Listing> folders_;
+  FolderWatch watch_;
+  std::unordered_map<int, Key> watched_;                 // the folder of each watch
+  std::unordered_map<std::string, Key> watchedPaths_;    // the watched folder each path stands for
+  bool caughtUp_ = false;                                // in the current pass
   unsigned passDepth_ = 0;
   std::vector<std::pair<std::string, std::optional<Stamp>>> passStamps_;  // by folder path
   // Folders whose change times fell outside the span of one of the

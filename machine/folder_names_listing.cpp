@@ -206,6 +206,12 @@ void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<u
   }
 }
 
+std::string FolderNames::madeUnder(const Listing& listing, const std::string& hostName) const {
+  auto bases = listing.aliasBases.find(HostBaseOf(hostName));
+  if (bases == listing.aliasBases.end()) return spelling_.exact(hostName).value_or("");
+  return Joined(bases->second.front(), AliasPartsOf(spelling_.lossy(hostName)).ext);
+}
+
 const FolderNames::Entry* FolderNames::hostEntry(const Listing& listing, const std::string& hostName) const {
   std::optional<std::string> spelled = spelling_.exact(hostName);
   if (spelled && IsValidShortName(*spelled)) {

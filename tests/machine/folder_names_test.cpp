@@ -183,6 +183,36 @@ TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
   }
 }
 
+// Others' changes, made at once after the machine's own and among them, in
+// a folder of many names: each look gives what a fresh read gives.
+TEST(FolderNames, ChangesByOthersAreTakenAsTheyCome) {
+  const std::vector<std::string> pool = {"new.bmp", "NEW.BMP", "New.bmp", "long name one.bmp", "long name one.mgg",
+                                         "long name two.bmp", "A.bmp", "A.MGG", "HOLIDA~1.BMP", "holiday x.bmp",
+                                         "caf\xE9.bmp", "sub"};
+  TempDrive drive;
+  for (int i = 0; i < 300; ++i) drive.write("P" + std::to_string(i) + ".BMP", {1});
+  for (const char* host : {"A.BMP", "holiday photo.bmp"}) drive.write(host, {1});
+  std::unique_ptr<Machine> kept = Handheld(drive, true);
+  machine::DosFiles& files = kept->files();
+  std::mt19937 random(29);
+  for (int step = 0; step < 300; ++step) {
+    std::filesystem::path a = drive.path() / pool[random() % pool.size()];
+    std::filesystem::path b = drive.path() / pool[random() % pool.size()];
+    std::error_code ec;
+    switch (random() % 5) {
+      case 0:
+        if (!std::filesystem::is_directory(a)) drive.write(a.filename().string(), {2});
+        break;
+      case 1: std::filesystem::remove_all(a, ec); break;
+      case 2: std::filesystem::rename(a, b, ec); break;
+      case 3: std::filesystem::create_directory(a, ec); break;
+      default:
+        if (FILE* file = files.open("P" + std::to_string(random() % 300) + ".$$$", "wbx")) std::fclose(file);
+    }
+    ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive, true), drive.path())) << step;
+  }
+}
+
 // The machine does not look at a folder after its own changes; a change
 // someone else makes after one of them (a clock tick later) is still seen.
 TEST(FolderNames, ChangesByOthersAfterTheMachinesOwnAreSeen) {
