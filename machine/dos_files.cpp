@@ -95,28 +95,34 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   return entries;
 }
 
+void DosFiles::eachRegularFile(const fs::path& hostFolder, const std::function<bool(std::string_view)>& accept,
+                               const std::function<void(std::string_view, std::string_view)>& take) const {
+  FolderNames::Pass pass(names_);
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    if (accept(entry.dosName()) && isRegular(hostFolder, entry)) take(entry.dosName(), entry.host);
+  });
+}
+
 std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
                                                const std::function<bool(std::string_view)>& accept) const {
-  FolderNames::Pass pass(names_);
   std::vector<FolderFile> files;
-  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
-    if (accept(entry.dosName()) && isRegular(hostFolder, entry))
-      files.push_back(FolderFile{std::string(entry.dosName()), entry.host});
+  eachRegularFile(hostFolder, accept, [&](std::string_view dosName, std::string_view hostName) {
+    files.push_back(FolderFile{std::string(dosName), std::string(hostName)});
   });
   return files;
 }
 
 std::optional<FolderFile> DosFiles::regularFile(const fs::path& hostFolder, const std::string& dosName) const {
   FolderNames::Pass pass(names_);
-  const FolderNames::Entry* entry = names_.find(hostFolder, dosName);
+  std::optional<FolderNames::Entry> entry = names_.find(hostFolder, dosName);
   if (!entry || !isRegular(hostFolder, *entry)) return std::nullopt;
-  return FolderFile{std::string(entry->dosName()), entry->host};
+  return FolderFile{std::string(entry->dosName()), std::string(entry->host)};
 }
 
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   FolderNames::Pass pass(names_);
   fs::path folder = hostFile.parent_path().empty() ? "." : hostFile.parent_path();
-  const FolderNames::Entry* entry = names_.findHost(folder, hostFile.filename().string());
+  std::optional<FolderNames::Entry> entry = names_.findHost(folder, hostFile.filename().string());
   if (!entry) return std::nullopt;
   return std::string(entry->dosName());
 }
@@ -154,7 +160,7 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     return std::nullopt;
   }
   for (int pass = 0; pass < 2; ++pass) {
-    if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
+    if (std::optional<FolderNames::Entry> entry = names_.find(folder, dosPart)) return folder / entry->host;
     std::optional<std::string> made = aliasTarget(folder, dosPart);
     if (made && !made->empty() && Exists(folder / *made)) return folder / *made;
     // The host has the name as spelled but the kept list does not: someone

@@ -68,7 +68,10 @@ class DosFiles {
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
-  // The host folder's ordinary files whose DOS names a test accepts.
+  // The host folder's ordinary files whose DOS names a test accepts, handed
+  // to take one by one (the names last only for the call), or collected.
+  void eachRegularFile(const std::filesystem::path& hostFolder, const std::function<bool(std::string_view)>& accept,
+                       const std::function<void(std::string_view dosName, std::string_view hostName)>& take) const;
   std::vector<FolderFile> regularFiles(const std::filesystem::path& hostFolder,
                                        const std::function<bool(std::string_view)>& accept) const;
   // The host folder's ordinary file of one DOS name (letter case ignored), found by that name.

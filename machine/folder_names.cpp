@@ -68,13 +68,13 @@ std::optional<FolderNames::Stamp> FolderNames::freshStamp(const fs::path& folder
 std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, const Stamp& stamp) const {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::nullopt;
-  std::vector<std::pair<std::string, unsigned char>> names;
+  Listing listing{stamp, {}, {}, {}, {}, {}, {}};
+  Names names;
   while (const dirent* entry = readdir(dir.get())) {
     if (entry->d_name[0] == '.') continue;
-    names.emplace_back(entry->d_name, entry->d_type);
+    names.push_back(Read{listing.names.store(entry->d_name), entry->d_type});
   }
   dir.reset();
-  Listing listing{stamp, {}, {}, {}, {}, {}, {}};
   build(listing, names);
   return listing;
 }
@@ -137,7 +137,7 @@ void FolderNames::take(const std::vector<FolderWatch::Change>& changes) {
     if (change->folder) watchedPaths_.clear();  // a path through it may lead elsewhere now
     auto kept = folders_.find(key->second);
     Listing& listing = kept->second;
-    const Entry* entry = hostEntry(listing, change->name);
+    const NameTable::Entry* entry = hostEntry(listing, change->name);
     unsigned char type = change->folder ? DT_DIR : DT_UNKNOWN;
     bool taken = true;
     if (change->present && entry) {
@@ -145,7 +145,7 @@ void FolderNames::take(const std::vector<FolderWatch::Change>& changes) {
     } else if (change->present) {
       taken = add(listing, change->name, type, madeUnder(listing, change->name));
     } else if (entry) {
-      taken = remove(listing, change->name, std::string(entry->dosName()));
+      taken = remove(listing, change->name, std::string(listing.names.text(entry->dos())));
     }
     if (!taken) erase(kept);
   }
@@ -176,28 +176,18 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   return &folders_.emplace(key, std::move(*listing)).first->second;
 }
 
-size_t FolderNames::FoldedHash::operator()(const Entry& entry) const {
-  return (*this)(std::string_view(FoldDosName(entry.dosName())));
-}
-
-bool FolderNames::FoldedEqual::operator()(const Entry& a, const Entry& b) const {
-  return FoldDosName(a.dosName()) == FoldDosName(b.dosName());
-}
-
-bool FolderNames::FoldedEqual::operator()(std::string_view folded, const Entry& entry) const {
-  return folded.size() == entry.dosName().size() && FoldDosName(entry.dosName()) == folded;
-}
-
-const FolderNames::Entry* FolderNames::find(const fs::path& folder, const std::string& dosName) {
+std::optional<FolderNames::Entry> FolderNames::find(const fs::path& folder, const std::string& dosName) {
   Listing* listing = current(folder);
-  if (!listing) return nullptr;
-  auto entry = listing->byDos.find(std::string_view(FoldDosName(dosName)));
-  return entry == listing->byDos.end() ? nullptr : &*entry;
+  const NameTable::Entry* entry = listing ? listing->names.find(FoldDosName(dosName)) : nullptr;
+  if (!entry) return std::nullopt;
+  return viewOf(*listing, *entry);
 }
 
-const FolderNames::Entry* FolderNames::findHost(const fs::path& folder, const std::string& hostName) {
+std::optional<FolderNames::Entry> FolderNames::findHost(const fs::path& folder, const std::string& hostName) {
   Listing* listing = current(folder);
-  return listing ? hostEntry(*listing, hostName) : nullptr;
+  const NameTable::Entry* entry = listing ? hostEntry(*listing, hostName) : nullptr;
+  if (!entry) return std::nullopt;
+  return viewOf(*listing, *entry);
 }
 
 std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& folder, const std::string& foldedBase) {
@@ -212,7 +202,7 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
 
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
   if (Listing* listing = current(folder))
-    for (const Entry& entry : listing->byDos) visit(entry);
+    listing->names.forEach([&](const NameTable::Entry& entry) { visit(viewOf(*listing, entry)); });
 }
 
 void FolderNames::forget(const fs::path& folder) {

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "machine/folder_watch.h"
+#include "machine/name_table.h"
 
 namespace machine {
 
@@ -61,11 +62,13 @@ class FolderNames {
     std::function<std::optional<std::string>(const std::string& hostName)> exact;
     std::function<std::string(const std::string& hostName)> lossy;
   };
-  // One visible host name and its DOS name; type is the directory entry's kind.
+  // One visible host name and its DOS name, as long as the folder's list
+  // is not changed; type is the directory entry's kind (unknown where a
+  // change others made told only that the name is there).
   struct Entry {
-    std::string host;
-    char dos[13];  // at most 8.3, zero-terminated
-    mutable unsigned char type;  // a change others make may tell only that the name is there
+    std::string_view host;
+    std::string_view dos;  // at most 8.3
+    unsigned char type;
     std::string_view dosName() const { return dos; }
   };
   // The letter case a new file's extension takes, letter by letter (the
@@ -94,9 +97,9 @@ class FolderNames {
   explicit FolderNames(Spelling spelling) : spelling_(std::move(spelling)) {}
 
   // The entry of a DOS name, letter case ignored.
-  const Entry* find(const std::filesystem::path& folder, const std::string& dosName);
+  std::optional<Entry> find(const std::filesystem::path& folder, const std::string& dosName);
   // The entry of a host name, found by that name.
-  const Entry* findHost(const std::filesystem::path& folder, const std::string& hostName);
+  std::optional<Entry> findHost(const std::filesystem::path& folder, const std::string& hostName);
   // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
   // Every entry of the folder, in no particular order.
@@ -151,21 +154,9 @@ class FolderNames {
     bool alone = false;    // a twin of the same case as another: no new files
     unsigned members = 0;
   };
-  // Entries found by their folded DOS names.
-  struct FoldedHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view folded) const { return std::hash<std::string_view>()(folded); }
-    size_t operator()(const Entry& entry) const;
-  };
-  struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(const Entry& a, const Entry& b) const;
-    bool operator()(std::string_view folded, const Entry& entry) const;
-    bool operator()(const Entry& entry, std::string_view folded) const { return (*this)(folded, entry); }
-  };
   struct Listing {
     Stamp stamp;  // of a folder not watched
-    std::unordered_set<Entry, FoldedHash, FoldedEqual> byDos;
+    NameTable names;
     std::unordered_map<std::string, Group> groups;            // folded alias base
     std::unordered_set<std::string> collidingBases;           // host bases whose names all go by aliases
     std::unordered_map<std::string, std::vector<std::string>> aliasBases;  // of each host base, in number order
@@ -195,13 +186,19 @@ class FolderNames {
   // then takes as its stamp; a list out of date is dropped.
   Listing* keptFor(const Stamp& now);
   std::optional<Listing> read(const std::filesystem::path& folder, const Stamp& stamp) const;
-  void build(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names) const;
+  // A name read from the folder: its bytes, kept in the list's table, and its kind.
+  struct Read {
+    NameTable::Bytes host;
+    unsigned char type;
+  };
+  using Names = std::vector<Read>;
+  void build(Listing& listing, Names& names) const;
   bool add(Listing& listing, const std::string& hostName, unsigned char type, const std::string& dosName) const;
-  void addAliases(Listing& listing, std::vector<std::pair<std::string, unsigned char>>& names,
-                  const std::vector<uint32_t>& aliased) const;
+  void addAliases(Listing& listing, const Names& names, const std::vector<uint32_t>& aliased) const;
   std::optional<std::string> hostBaseOf(const Listing& listing, const Group& group) const;
   bool remove(Listing& listing, const std::string& hostName, const std::string& dosName) const;
-  const Entry* hostEntry(const Listing& listing, const std::string& hostName) const;
+  const NameTable::Entry* hostEntry(const Listing& listing, std::string_view hostName) const;
+  static Entry viewOf(const Listing& listing, const NameTable::Entry& entry);
   bool noTwinOf(const Listing& listing, const std::string& hostName) const;
   // The group of a twinned base that takes names of a letter case (none: no letter).
   std::optional<std::string> familyOf(const Listing& listing, const std::string& hostBase,

@@ -12,18 +12,9 @@ namespace machine {
 
 namespace {
 
-using Names = std::vector<std::pair<std::string, unsigned char>>;
-
 // "BASE~N" and the extension, joined with a dot when there is one.
 std::string Joined(const std::string& aliasBase, const std::string& ext) {
   return ext.empty() ? aliasBase : aliasBase + "." + ext;
-}
-
-// An entry; a DOS name is at most 12 bytes.
-FolderNames::Entry MakeEntry(std::string host, std::string_view dos, unsigned char type) {
-  FolderNames::Entry entry{std::move(host), {}, type};
-  std::memcpy(entry.dos, dos.data(), std::min<size_t>(dos.size(), sizeof entry.dos - 1));
-  return entry;
 }
 
 // The folded base of an 8.3 name, when it holds a "~" and so may stand in an alias's way.
@@ -83,43 +74,52 @@ bool HasTwins(const std::vector<std::string>& exts) {
 }  // namespace
 
 std::optional<std::string> FolderNames::hostBaseOf(const Listing& listing, const Group& group) const {
-  auto first = listing.byDos.find(std::string_view(group.first));
-  if (first == listing.byDos.end()) return std::nullopt;
-  return HostBaseOf(first->host);
+  const NameTable::Entry* first = listing.names.find(group.first);
+  if (!first) return std::nullopt;
+  return std::string(HostBaseView(listing.names.text(first->host())));
 }
 
 // In byte order: every valid 8.3 spelling claims its folded name, and a
 // later one that finds it claimed makes its base collide; the 8.3 names of
 // bases that do not collide keep their names; all others take aliases.
 void FolderNames::build(Listing& listing, Names& names) const {
-  std::sort(names.begin(), names.end());
-  std::vector<std::pair<std::string, uint32_t>> folded;  // of valid 8.3 spellings, with their places
+  const NameTable& table = listing.names;
+  std::sort(names.begin(), names.end(), [&](const Read& a, const Read& b) { return table.text(a.host) < table.text(b.host); });
+  // The valid 8.3 spellings, kept aside while the folder's names are worked out.
+  NameTable spellings;
+  std::vector<NameTable::Bytes> spelled(names.size());
+  std::vector<uint32_t> shortNames;
   for (uint32_t i = 0; i < names.size(); ++i) {
-    std::optional<std::string> spelled = spelling_.exact(names[i].first);
-    if (spelled && IsValidShortName(*spelled)) folded.emplace_back(FoldDosName(*spelled), i);
+    std::string_view host = table.text(names[i].host);
+    std::optional<std::string> exact = spelling_.exact(std::string(host));
+    if (!exact || !IsValidShortName(*exact)) continue;
+    spelled[i] = spellings.store(FoldDosName(*exact));
+    shortNames.push_back(i);
   }
-  std::sort(folded.begin(), folded.end());
+  std::stable_sort(shortNames.begin(), shortNames.end(), [&](uint32_t a, uint32_t b) {
+    return spellings.text(spelled[a]) < spellings.text(spelled[b]);
+  });
   std::unordered_set<std::string> colliding;
   std::vector<bool> isShort(names.size());
-  for (size_t k = 0; k < folded.size(); ++k) {
-    isShort[folded[k].second] = true;
-    if (k > 0 && folded[k].first == folded[k - 1].first) colliding.insert(HostBaseOf(names[folded[k].second].first));
+  for (size_t k = 0; k < shortNames.size(); ++k) {
+    isShort[shortNames[k]] = true;
+    if (k > 0 && spellings.text(spelled[shortNames[k]]) == spellings.text(spelled[shortNames[k - 1]]))
+      colliding.insert(std::string(HostBaseView(table.text(names[shortNames[k]].host))));
   }
-  folded = {};
+  shortNames = {};
   std::vector<uint32_t> aliased;
   for (uint32_t i = 0; i < names.size(); ++i) {
-    if (!isShort[i] || colliding.count(std::string(HostBaseView(names[i].first)))) {
+    std::string_view host = table.text(names[i].host);
+    if (!isShort[i] || colliding.count(std::string(HostBaseView(host)))) {
+      if (isShort[i]) ++listing.aliasedShort[std::string(spellings.text(spelled[i]))];
       aliased.push_back(i);
       continue;
     }
-    std::string spelled = *spelling_.exact(names[i].first);
-    if (std::optional<std::string> tilde = TildeBase(spelled)) ++listing.blocked[*tilde];
-    listing.byDos.insert(MakeEntry(std::move(names[i].first), spelled, names[i].second));
+    std::string exact = *spelling_.exact(std::string(host));
+    if (std::optional<std::string> tilde = TildeBase(exact)) ++listing.blocked[*tilde];
+    listing.names.insert(names[i].host, exact, names[i].type);
   }
-  for (uint32_t i : aliased) {
-    std::optional<std::string> spelled = spelling_.exact(names[i].first);
-    if (isShort[i]) ++listing.aliasedShort[FoldDosName(*spelled)];
-  }
+  spelled = {};
   addAliases(listing, names, aliased);
   for (const std::string& base : colliding) listing.collidingBases.insert(base);
 }
@@ -129,14 +129,14 @@ namespace {
 // One base's names, split by letter case when it has twins: each part
 // with its case, parts in the order of their cases, names in byte order.
 std::vector<std::pair<FolderNames::LetterCase, std::vector<uint32_t>>> Families(
-    const Names& names, const std::vector<uint32_t>& members, bool twinned) {
+    const std::vector<std::string_view>& hosts, const std::vector<uint32_t>& members, bool twinned) {
   using LetterCase = FolderNames::LetterCase;
-  if (!twinned) return {{ExtCaseOf(names[members.front()].first), members}};
+  if (!twinned) return {{ExtCaseOf(hosts.front()), members}};
   std::map<LetterCase, std::vector<uint32_t>> byCase;
   std::vector<uint32_t> noLetter;
-  for (uint32_t i : members) {
-    std::optional<LetterCase> letters = TwinCaseOf(names[i].first);
-    (letters ? byCase[*letters] : noLetter).push_back(i);
+  for (size_t k = 0; k < members.size(); ++k) {
+    std::optional<LetterCase> letters = TwinCaseOf(hosts[k]);
+    (letters ? byCase[*letters] : noLetter).push_back(members[k]);
   }
   if (byCase.empty()) byCase[{'U', 'U', 'U'}];
   std::vector<uint32_t>& first = byCase.begin()->second;
@@ -149,15 +149,14 @@ std::vector<std::pair<FolderNames::LetterCase, std::vector<uint32_t>>> Families(
 
 // Each base, or each letter case of a base with twins, takes the first
 // free number of its alias stem, bases in the order of their first names.
-void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<uint32_t>& aliased) const {
+void FolderNames::addAliases(Listing& listing, const Names& names, const std::vector<uint32_t>& aliased) const {
+  auto hostOf = [&](uint32_t i) { return listing.names.text(names[i].host); };
   std::vector<uint32_t> byBase = aliased;  // the names of one base side by side, each base in name order
-  std::stable_sort(byBase.begin(), byBase.end(), [&](uint32_t a, uint32_t b) {
-    return HostBaseView(names[a].first) < HostBaseView(names[b].first);
-  });
+  std::stable_sort(byBase.begin(), byBase.end(),
+                   [&](uint32_t a, uint32_t b) { return HostBaseView(hostOf(a)) < HostBaseView(hostOf(b)); });
   std::vector<std::pair<uint32_t, uint32_t>> runs;  // first name, where its base's run starts in byBase
   for (uint32_t k = 0; k < byBase.size(); ++k)
-    if (k == 0 || HostBaseView(names[byBase[k]].first) != HostBaseView(names[byBase[k - 1]].first))
-      runs.emplace_back(byBase[k], k);
+    if (k == 0 || HostBaseView(hostOf(byBase[k])) != HostBaseView(hostOf(byBase[k - 1]))) runs.emplace_back(byBase[k], k);
   std::sort(runs.begin(), runs.end());
   std::unordered_map<std::string, unsigned> next;  // the next number to try for an alias stem
   auto allocate = [&](const std::string& stem) {
@@ -168,27 +167,28 @@ void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<u
     }
   };
   for (const auto& [firstName, start] : runs) {
-    std::string base(HostBaseView(names[firstName].first));  // the names are moved out below
-    std::string stem = AliasPartsOf(spelling_.lossy(names[firstName].first)).base;  // of the base part
+    std::string base(HostBaseView(hostOf(firstName)));
+    std::string stem = AliasPartsOf(spelling_.lossy(std::string(hostOf(firstName)))).base;  // of the base part
     std::vector<uint32_t> members;
+    std::vector<std::string_view> hosts;
     std::vector<std::string> exts;
-    for (uint32_t k = start; k < byBase.size() && HostBaseView(names[byBase[k]].first) == base; ++k) {
+    for (uint32_t k = start; k < byBase.size() && HostBaseView(hostOf(byBase[k])) == base; ++k) {
       members.push_back(byBase[k]);
-      exts.push_back(AliasPartsOf(spelling_.lossy(names[byBase[k]].first)).ext);
+      hosts.push_back(hostOf(byBase[k]));
+      exts.push_back(AliasPartsOf(spelling_.lossy(std::string(hosts.back()))).ext);
     }
     bool twinned = HasTwins(exts);
     std::vector<std::string>& aliasBases = listing.aliasBases[base];
-    for (auto& [letterCase, family] : Families(names, members, twinned)) {
+    for (auto& [letterCase, family] : Families(hosts, members, twinned)) {
       std::string aliasBase = allocate(stem);
       aliasBases.push_back(aliasBase);
       Group& group = listing.groups[aliasBase];
       group.letterCase = letterCase;
       group.twinned = twinned;
       for (uint32_t i : family) {
-        std::string& host = names[i].first;
         const std::string& ext = exts[std::find(members.begin(), members.end(), i) - members.begin()];
         std::string dos = Joined(aliasBase, ext);
-        if (listing.byDos.count(std::string_view(dos))) {  // a twin of the same case
+        if (listing.names.contains(dos)) {  // a twin of the same case
           std::string own = allocate(stem);
           aliasBases.push_back(own);
           Group& alone = listing.groups[own];
@@ -200,7 +200,7 @@ void FolderNames::addAliases(Listing& listing, Names& names, const std::vector<u
         } else {
           if (group.members++ == 0) std::strncpy(group.first, dos.c_str(), sizeof group.first - 1);
         }
-        listing.byDos.insert(MakeEntry(std::move(host), dos, names[i].second));
+        listing.names.insert(names[i].host, dos, names[i].type);
       }
     }
   }
@@ -212,20 +212,25 @@ std::string FolderNames::madeUnder(const Listing& listing, const std::string& ho
   return Joined(bases->second.front(), AliasPartsOf(spelling_.lossy(hostName)).ext);
 }
 
-const FolderNames::Entry* FolderNames::hostEntry(const Listing& listing, const std::string& hostName) const {
-  std::optional<std::string> spelled = spelling_.exact(hostName);
+const NameTable::Entry* FolderNames::hostEntry(const Listing& listing, std::string_view hostName) const {
+  auto holds = [&](const NameTable::Entry* entry) { return entry && listing.names.text(entry->host()) == hostName; };
+  std::optional<std::string> spelled = spelling_.exact(std::string(hostName));
   if (spelled && IsValidShortName(*spelled)) {
-    auto entry = listing.byDos.find(std::string_view(FoldDosName(*spelled)));
-    if (entry != listing.byDos.end() && entry->host == hostName) return &*entry;
+    const NameTable::Entry* entry = listing.names.find(FoldDosName(*spelled));
+    if (holds(entry)) return entry;
   }
-  auto bases = listing.aliasBases.find(HostBaseOf(hostName));
+  auto bases = listing.aliasBases.find(std::string(HostBaseView(hostName)));
   if (bases == listing.aliasBases.end()) return nullptr;
-  std::string ext = AliasPartsOf(spelling_.lossy(hostName)).ext;
+  std::string ext = AliasPartsOf(spelling_.lossy(std::string(hostName))).ext;
   for (const std::string& aliasBase : bases->second) {
-    auto entry = listing.byDos.find(std::string_view(Joined(aliasBase, ext)));
-    if (entry != listing.byDos.end() && entry->host == hostName) return &*entry;
+    const NameTable::Entry* entry = listing.names.find(Joined(aliasBase, ext));
+    if (holds(entry)) return entry;
   }
   return nullptr;
+}
+
+FolderNames::Entry FolderNames::viewOf(const Listing& listing, const NameTable::Entry& entry) {
+  return Entry{listing.names.text(entry.host()), listing.names.text(entry.dos()), entry.type};
 }
 
 std::optional<std::string> FolderNames::familyOf(const Listing& listing, const std::string& hostBase,
@@ -267,23 +272,23 @@ bool FolderNames::add(Listing& listing, const std::string& hostName, unsigned ch
     group = &listing.groups.at(aliasBase);
     dos = Joined(aliasBase, AliasPartsOf(spelling_.lossy(hostName)).ext);
   }
-  auto same = listing.byDos.find(std::string_view(dos));
-  if (same != listing.byDos.end()) return same->host == hostName;  // a file replaced in place
+  if (const NameTable::Entry* same = listing.names.find(dos))
+    return listing.names.text(same->host()) == hostName;  // a file replaced in place
   // An 8.3 spelling another name folds to: a plain name's base would go by
   // aliases, or a name keeping its own might. Names that all go by aliases
   // already change no base.
-  if (isShort && (plain ? listing.aliasedShort.count(folded) > 0 : listing.byDos.count(std::string_view(folded)) > 0))
+  if (isShort && (plain ? listing.aliasedShort.count(folded) > 0 : listing.names.contains(folded)))
     return false;
   if (plain) {
     std::optional<std::string> tilde = TildeBase(*spelled);
     if (tilde && listing.groups.count(*tilde)) return false;
     if (tilde) ++listing.blocked[*tilde];
-    listing.byDos.insert(MakeEntry(hostName, *spelled, type));
+    listing.names.insert(listing.names.store(hostName), *spelled, type);
     return true;
   }
   ++group->members;
   if (isShort) ++listing.aliasedShort[folded];
-  listing.byDos.insert(MakeEntry(hostName, dos, type));
+  listing.names.insert(listing.names.store(hostName), dos, type);
   return true;
 }
 
@@ -292,14 +297,11 @@ bool FolderNames::add(Listing& listing, const std::string& hostName, unsigned ch
 // of a collision's spellings, a twin that may leave its base without twins).
 bool FolderNames::remove(Listing& listing, const std::string& hostName, const std::string& dosName) const {
   if (hostName.empty() || hostName[0] == '.') return true;
-  auto entry = listing.byDos.find(std::string_view(FoldDosName(dosName)));
-  if (entry == listing.byDos.end() || entry->host != hostName) {
-    const Entry* found = hostEntry(listing, hostName);
-    if (!found) return false;
-    entry = listing.byDos.find(*found);
-  }
+  const NameTable::Entry* entry = listing.names.find(FoldDosName(dosName));
+  if (!entry || listing.names.text(entry->host()) != hostName) entry = hostEntry(listing, hostName);
+  if (!entry) return false;
   std::optional<std::string> spelled = spelling_.exact(hostName);
-  std::string folded = FoldDosName(entry->dosName());
+  std::string folded = FoldDosName(listing.names.text(entry->dos()));
   bool isShort = spelled && IsValidShortName(*spelled);
   if (isShort && FoldDosName(*spelled) == folded) {  // kept its 8.3 name
     if (listing.aliasedShort.count(folded)) return false;
@@ -308,14 +310,14 @@ bool FolderNames::remove(Listing& listing, const std::string& hostName, const st
       if (count == listing.blocked.end() || count->second <= 1) return false;
       --count->second;
     }
-    listing.byDos.erase(entry);
+    listing.names.erase(entry);
     return true;
   }
   // An aliased 8.3 spelling that no other name folds to ends no collision.
   std::string shortFolded = isShort ? FoldDosName(*spelled) : "";
   if (isShort) {
     auto count = listing.aliasedShort.find(shortFolded);
-    if (count == listing.aliasedShort.end() || count->second != 1 || listing.byDos.count(std::string_view(shortFolded)))
+    if (count == listing.aliasedShort.end() || count->second != 1 || listing.names.contains(shortFolded))
       return false;
   }
   auto group = listing.groups.find(folded.substr(0, folded.find('.')));
@@ -323,7 +325,7 @@ bool FolderNames::remove(Listing& listing, const std::string& hostName, const st
   if (group->second.twinned && !noTwinOf(listing, hostName)) return false;
   --group->second.members;
   if (isShort) listing.aliasedShort.erase(shortFolded);
-  listing.byDos.erase(entry);
+  listing.names.erase(entry);
   return true;
 }
 
@@ -336,8 +338,8 @@ bool FolderNames::noTwinOf(const Listing& listing, const std::string& hostName) 
   if (bases == listing.aliasBases.end()) return false;
   std::string ext = AliasPartsOf(spelling_.lossy(hostName)).ext;
   for (const std::string& aliasBase : bases->second) {
-    auto entry = listing.byDos.find(std::string_view(Joined(aliasBase, ext)));
-    if (entry != listing.byDos.end() && entry->host != hostName) return false;
+    const NameTable::Entry* entry = listing.names.find(Joined(aliasBase, ext));
+    if (entry && listing.names.text(entry->host()) != hostName) return false;
   }
   return true;
 }
