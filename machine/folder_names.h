@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -191,7 +192,7 @@ class FolderNames {
     NameTable::Bytes host;
     unsigned char type;
   };
-  using Names = std::vector<Read>;
+  using Names = std::deque<Read>;  // no copy of them all as more are read
   void build(Listing& listing, Names& names) const;
   bool add(Listing& listing, const std::string& hostName, unsigned char type, const std::string& dosName) const;
   void addAliases(Listing& listing, const Names& names, const std::vector<uint32_t>& aliased) const;

@@ -85,41 +85,44 @@ std::optional<std::string> FolderNames::hostBaseOf(const Listing& listing, const
 void FolderNames::build(Listing& listing, Names& names) const {
   const NameTable& table = listing.names;
   std::sort(names.begin(), names.end(), [&](const Read& a, const Read& b) { return table.text(a.host) < table.text(b.host); });
-  // The valid 8.3 spellings, kept aside while the folder's names are worked out.
-  NameTable spellings;
-  std::vector<NameTable::Bytes> spelled(names.size());
+  // The valid 8.3 spellings: a name's own bytes, or for a name DOS spells
+  // otherwise, bytes kept aside while the folder's names are worked out.
+  NameBytes spellings;
+  std::unordered_map<uint32_t, NameBytes::Bytes> respelled;
+  auto spelling = [&](uint32_t i) {
+    auto other = respelled.find(i);
+    return other == respelled.end() ? table.text(names[i].host) : spellings.text(other->second);
+  };
   std::vector<uint32_t> shortNames;
   for (uint32_t i = 0; i < names.size(); ++i) {
     std::string_view host = table.text(names[i].host);
     std::optional<std::string> exact = spelling_.exact(std::string(host));
     if (!exact || !IsValidShortName(*exact)) continue;
-    spelled[i] = spellings.store(FoldDosName(*exact));
+    if (*exact != host) respelled[i] = spellings.store(*exact);
     shortNames.push_back(i);
   }
-  std::stable_sort(shortNames.begin(), shortNames.end(), [&](uint32_t a, uint32_t b) {
-    return spellings.text(spelled[a]) < spellings.text(spelled[b]);
-  });
+  std::stable_sort(shortNames.begin(), shortNames.end(),
+                   [&](uint32_t a, uint32_t b) { return CompareFolded(spelling(a), spelling(b)) < 0; });
   std::unordered_set<std::string> colliding;
   std::vector<bool> isShort(names.size());
   for (size_t k = 0; k < shortNames.size(); ++k) {
     isShort[shortNames[k]] = true;
-    if (k > 0 && spellings.text(spelled[shortNames[k]]) == spellings.text(spelled[shortNames[k - 1]]))
+    if (k > 0 && CompareFolded(spelling(shortNames[k]), spelling(shortNames[k - 1])) == 0)
       colliding.insert(std::string(HostBaseView(table.text(names[shortNames[k]].host))));
   }
   shortNames = {};
+  listing.names.reserve(names.size());
   std::vector<uint32_t> aliased;
   for (uint32_t i = 0; i < names.size(); ++i) {
-    std::string_view host = table.text(names[i].host);
-    if (!isShort[i] || colliding.count(std::string(HostBaseView(host)))) {
-      if (isShort[i]) ++listing.aliasedShort[std::string(spellings.text(spelled[i]))];
+    if (!isShort[i] || colliding.count(std::string(HostBaseView(table.text(names[i].host))))) {
+      if (isShort[i]) ++listing.aliasedShort[FoldDosName(spelling(i))];
       aliased.push_back(i);
       continue;
     }
-    std::string exact = *spelling_.exact(std::string(host));
+    std::string exact(spelling(i));
     if (std::optional<std::string> tilde = TildeBase(exact)) ++listing.blocked[*tilde];
     listing.names.insert(names[i].host, exact, names[i].type);
   }
-  spelled = {};
   addAliases(listing, names, aliased);
   for (const std::string& base : colliding) listing.collidingBases.insert(base);
 }

@@ -24,13 +24,15 @@ bool HandOutOrder(std::string_view a, std::string_view b) {
 }  // namespace
 
 void FoundFiles::add(std::string_view dosName, std::string_view hostName) {
-  starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-  bytes_.append(dosName).append(1, '\0').append(hostName).append(1, '\0');
+  std::string names(dosName);
+  names.append(1, '\0').append(hostName);
+  files_.push_back(bytes_.store(names));
 }
 
 void FoundFiles::sort() {
-  std::sort(starts_.begin(), starts_.end(), [this](uint32_t a, uint32_t b) {
-    return HandOutOrder(std::string_view(bytes_.data() + a), std::string_view(bytes_.data() + b));
+  std::sort(files_.begin(), files_.end(), [this](NameBytes::Bytes a, NameBytes::Bytes b) {
+    std::string_view first = bytes_.text(a), second = bytes_.text(b);
+    return HandOutOrder(first.substr(0, first.find('\0')), second.substr(0, second.find('\0')));
   });
 }
 

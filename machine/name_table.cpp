@@ -1,22 +1,11 @@
 #include "machine/name_table.h"
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include "machine/dos_names.h"
 
 namespace machine {
-
-NameTable::Bytes NameTable::store(std::string_view bytes) {
-  if (used_ + bytes.size() > BlockSize) {
-    blocks_.push_back(std::make_unique<char[]>(BlockSize));
-    used_ = 0;
-  }
-  Bytes kept{static_cast<uint32_t>((blocks_.size() - 1) * BlockSize + used_), static_cast<uint8_t>(bytes.size())};
-  std::memcpy(blocks_.back().get() + used_, bytes.data(), bytes.size());
-  used_ += static_cast<uint32_t>(bytes.size());
-  return kept;
-}
 
 // The slot that holds the entry of a folded name, or the empty one that ends its probe.
 size_t NameTable::slotOf(std::string_view foldedDos) const {
@@ -38,9 +27,9 @@ const NameTable::Entry* NameTable::find(std::string_view foldedDos) const {
 }
 
 void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
-  if ((filled_ + 1) * 4 > index_.size() * 3) grow();
+  if ((filled_ + 1) * 4 > index_.size() * 3) rebuild(live_ * 4 < index_.size() ? index_.size() : index_.size() * 2);
   Bytes dosBytes = text(host) == dos ? host : store(dos);
-  Entry made{host.at, dosBytes.at, host.size, dosBytes.size, type};
+  Entry made{host.at, dosBytes.at, static_cast<uint8_t>(host.size), static_cast<uint8_t>(dosBytes.size), type};
   uint32_t number;
   if (free_.empty()) {
     entries_.push_back(made);
@@ -63,23 +52,24 @@ void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
 void NameTable::erase(const Entry* entry) {
   size_t slot = slotOf(FoldDosName(text(entry->dos())));
   Entry& erased = entries_[index_[slot] - 1];
-  giveBack(erased.dos());
-  if (erased.dosAt != erased.hostAt) giveBack(erased.host());
+  bytes_.giveBack(erased.dos());
+  if (erased.dosAt != erased.hostAt) bytes_.giveBack(erased.host());
   erased.hostSize = 0;
   free_.push_back(index_[slot]);
   index_[slot] = Gone;
   --live_;
 }
 
-void NameTable::giveBack(Bytes bytes) {
-  size_t end = (blocks_.size() - 1) * BlockSize + used_;
-  if (!blocks_.empty() && bytes.at + bytes.size == end && bytes.at >= end - used_) used_ -= bytes.size;
+void NameTable::reserve(size_t entries) {
+  size_t slots = 64;
+  while (slots * 3 < entries * 4) slots *= 2;
+  if (slots > index_.size()) rebuild(slots);
 }
 
-// Twice the entries' room, gone slots left behind.
-void NameTable::grow() {
+// The index anew in so many slots, the gone ones left behind.
+void NameTable::rebuild(size_t slots) {
   std::vector<uint32_t> old = std::move(index_);
-  index_.assign(std::max<size_t>(64, live_ * 4 < old.size() ? old.size() : old.size() * 2), Empty);
+  index_.assign(std::max<size_t>(64, slots), Empty);
   filled_ = live_;
   size_t mask = index_.size() - 1;
   for (uint32_t held : old) {

@@ -6,19 +6,16 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "machine/name_bytes.h"
 
 namespace machine {
 
 class NameTable {
  public:
-  // Where a name's bytes are kept.
-  struct Bytes {
-    uint32_t at = 0;
-    uint8_t size = 0;
-  };
+  using Bytes = NameBytes::Bytes;
   struct Entry {
     uint32_t hostAt, dosAt;  // the DOS name is the host name's bytes when the two are spelled alike
     uint8_t hostSize, dosSize;
@@ -28,8 +25,10 @@ class NameTable {
   };
 
   // Keeps a name's bytes (at most 255); they stay where they are while the table lives.
-  Bytes store(std::string_view bytes);
-  std::string_view text(Bytes bytes) const { return {blocks_[bytes.at / BlockSize].get() + bytes.at % BlockSize, bytes.size}; }
+  Bytes store(std::string_view bytes) { return bytes_.store(bytes); }
+  std::string_view text(Bytes bytes) const { return bytes_.text(bytes); }
+  // Room for this many entries in all.
+  void reserve(size_t entries);
 
   // The entry whose DOS name folds to foldedDos.
   const Entry* find(std::string_view foldedDos) const;
@@ -46,13 +45,11 @@ class NameTable {
   }
 
  private:
-  enum : uint32_t { BlockSize = 1 << 16, Empty = 0, Gone = UINT32_MAX };
+  enum : uint32_t { Empty = 0, Gone = UINT32_MAX };
   size_t slotOf(std::string_view foldedDos) const;
-  void giveBack(Bytes bytes);  // the last bytes kept
-  void grow();
+  void rebuild(size_t slots);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  uint32_t used_ = BlockSize;  // of the last block
+  NameBytes bytes_;
   std::deque<Entry> entries_;  // an erased one keeps its place, with no host name, for the next
   std::vector<uint32_t> free_;  // numbers of erased entries
   std::vector<uint32_t> index_;  // entry number + 1, Empty or Gone; a power of two long
