@@ -150,6 +150,13 @@ std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const s
   return base->hostBase + "." + *hostExt;
 }
 
+// Whether the host has a name in a folder: as the folder's list says when
+// it is watched, else as the host says.
+bool DosFiles::hostHas(const fs::path& folder, const std::string& hostName) const {
+  if (names_.watched(folder)) return names_.findHost(folder, hostName).has_value();
+  return Exists(folder / hostName);
+}
+
 // A hidden (dot) name only as spelled; any other by the folder's DOS names,
 // then as a file made under an alias.
 std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string& dosPart, fs::path* absent,
@@ -167,10 +174,11 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     // changed the folder unseen, so it is read again.
     std::optional<std::string> spelled = hostSpelling(dosPart);
     if (pass > 0 || !spelled || spelled->find('/') != std::string::npos) break;
-    if (!askHost || !Exists(folder / *spelled)) {
+    if (!askHost || !hostHas(folder, *spelled)) {
       if (absent) *absent = folder / *spelled;
       break;
     }
+    if (names_.watched(folder)) break;  // it goes by another DOS name
     names_.forget(folder);
   }
   return std::nullopt;
@@ -216,8 +224,9 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
     if (!host || host->find('/') != std::string::npos) return std::nullopt;
     fs::path made = *folder / *host;
     if (missing) *missing = true;
-    if (made == absent || !Exists(made)) return made;
+    if (made == absent || !hostHas(*folder, *host)) return made;
     if (missing) *missing = false;
+    if (names_.watched(*folder)) break;
     names_.forget(*folder);
   }
   errno = EEXIST;

@@ -102,6 +102,7 @@ class DosFiles {
   // askHost: whether a name the kept list lacks is looked for on the host.
   std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
                                             std::filesystem::path* absent = nullptr, bool askHost = true) const;
+  bool hostHas(const std::filesystem::path& folder, const std::string& hostName) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;

@@ -200,6 +200,11 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
   return AliasedBase{*hostBase, group->second.letterCase, !group->second.alone};
 }
 
+bool FolderNames::watched(const fs::path& folder) {
+  Listing* listing = current(folder);
+  return listing && listing->watch >= 0;
+}
+
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
   if (Listing* listing = current(folder))
     listing->names.forEach([&](const NameTable::Entry& entry) { visit(viewOf(*listing, entry)); });

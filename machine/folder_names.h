@@ -103,6 +103,8 @@ class FolderNames {
   std::optional<Entry> findHost(const std::filesystem::path& folder, const std::string& hostName);
   // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
+  // Whether the folder's kept list is watched, and so tells every name the host has.
+  bool watched(const std::filesystem::path& folder);
   // Every entry of the folder, in no particular order.
   void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
   // Drops the kept list of a folder that proved out of date.

@@ -15,7 +15,7 @@ size_t NameTable::slotOf(std::string_view foldedDos) const {
     if (held == Empty) return slot;
     if (held != Gone) {
       const Entry& entry = entries_[held - 1];
-      if (entry.dosSize == foldedDos.size() && FoldDosName(text(entry.dos())) == foldedDos) return slot;
+      if (entry.dosSize == foldedDos.size() && CompareFolded(text(entry.dos()), foldedDos) == 0) return slot;
     }
   }
 }
