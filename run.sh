@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the viewer and runs it on the emulated handheld: ./run.sh [ARGS...]
 # ./run.sh --install [PREFIX] builds it and installs it into PREFIX
-# (default ~/.local): bin/pexlo, its front-end module, man page, completion.
+# (default ~/.local): bin/pexlo, its modules, man page, completion, desktop
+# entry, icon and AppStream data.
 # ./run.sh --web [PORT] builds the page instead and serves it on 127.0.0.1.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_loader.h"
-#include "bmp/grey.h"
 #include "bmp/row_converters.h"
-#include "bmp/tall_picture.h"
+#include "driver/program_state.h"
+#include "screen/screen_memory.h"
 #include "machine/machine.h"
 #include "platform/door.h"
 
@@ -25,17 +24,16 @@ std::vector<uint8_t> RandomBytes(size_t n) {
 
 void SetPaletteGreys() {
   std::vector<uint8_t> levels = RandomBytes(256);
-  for (int i = 0; i < 256; ++i) gPaletteGrey[i] = levels[i] % 51;
+  for (int i = 0; i < 256; ++i) gProgram.gPaletteGrey[i] = levels[i] % 51;
 }
 
 // One converter over rows of 640 pixels; counters in pixels.
 void ConvertRows(benchmark::State& state, RowConverter convert, int bits) {
-  gShowCols = 640;
   SetPaletteGreys();
   std::vector<uint8_t> src = RandomBytes(640 * bits / 8 + 4), dst(160);
   int row = 0;
   for (auto _ : state) {
-    convert(src.data(), dst.data(), row++);
+    convert(src.data(), dst.data(), ScreenWidth, row++);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
@@ -45,9 +43,9 @@ void ConvertRows(benchmark::State& state, RowConverter convert, int bits) {
 
 // BM_ConvertRow1 to BM_ConvertRow24, one for each depth the program shows.
 const bool RowBenchmarksRegistered = [] {
-  for (const BmpDepth& depth : BmpDepths)
-    benchmark::RegisterBenchmark(("BM_ConvertRow" + std::to_string(depth.bits)).c_str(),
-                                 [&depth](benchmark::State& state) { ConvertRows(state, depth.convertRow, depth.bits); });
+  for (int d = 0; d < BmpDepthCount; ++d)
+    benchmark::RegisterBenchmark(("BM_ConvertRow" + std::to_string(BmpDepths[d].bits)).c_str(),
+                                 [d](benchmark::State& state) { ConvertRows(state, RowConverters[d], BmpDepths[d].bits); });
   return true;
 }();
 

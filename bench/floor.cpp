@@ -23,9 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_loader.h"
+#include "bmp/bmp_rule.h"
 #include "bmp/grey.h"
 #include "bmp/row_converters.h"
+#include "driver/program_state.h"
 #include "screen/screen_memory.h"
 
 namespace {
@@ -40,12 +41,10 @@ uint8_t* ScreenRowAt(int row) { return gMgg + MggHeaderSize + row * ScreenRowStr
 uint8_t gHead[HeadRead];
 std::vector<uint8_t> gRows;
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-
 // The palette's grey levels and their screen values at every dither cell.
 void Palette8(const uint8_t* entries) {
   for (int i = 0; i < 256; ++i)
-    gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entries[4 * i], entries[4 * i + 1], entries[4 * i + 2]));
+    gProgram.gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entries[4 * i], entries[4 * i + 1], entries[4 * i + 2]));
   MakePalettePatterns(256);
 }
 
@@ -59,22 +58,21 @@ struct Layout {
   unsigned bits;
   uint32_t infoSize;
   bool topDown;
-  int showRows;
+  int showRows, showCols;
   int64_t rowBytes, first;
 };
 bool LayoutOf(const uint8_t* head, Layout& layout) {
-  uint32_t offBits = U32(head + 10), infoSize = U32(head + 14), compression = U32(head + 30);
-  auto width = static_cast<int32_t>(U32(head + 18)), height = static_cast<int32_t>(U32(head + 22));
-  unsigned bits = head[28] | head[29] << 8;
-  if (head[0] != 'B' || head[1] != 'M' || compression != 0 || (bits != 8 && bits != 24) || infoSize < 40 ||
-      infoSize > 124 || width < 0)
+  BmpFileHeader file{};
+  BmpInfoHeader info{};
+  if (!DecodeBmpHead(head, BmpHeadSize, file, info) || BmpVerdictOf(info) != BmpShown ||
+      (info.biBitCount != 8 && info.biBitCount != 24))
     return false;
-  bool topDown = height < 0;
-  int64_t rows = topDown ? -int64_t{height} : height;
-  gShowCols = static_cast<int16_t>(std::min(width, int32_t{ScreenWidth}));
-  int64_t rowBytes = ((int64_t{width} * bits + 7) / 8 + 3) & ~int64_t{3};
-  layout = {bits, infoSize, topDown, static_cast<int>(std::min<int64_t>(rows, ScreenRows)), rowBytes,
-            offBits + (!topDown && rows > ScreenRows ? (rows - ScreenRows) * rowBytes : 0)};
+  bool topDown = info.biHeight < 0;
+  int64_t rows = topDown ? -int64_t{info.biHeight} : info.biHeight;
+  int64_t rowBytes = BmpRowBytes(info.biWidth, info.biBitCount);
+  layout = {info.biBitCount, info.biSize, topDown, static_cast<int>(std::min<int64_t>(rows, ScreenRows)),
+            std::min(info.biWidth, int32_t{ScreenWidth}), rowBytes,
+            file.bfOffBits + (!topDown && rows > ScreenRows ? (rows - ScreenRows) * rowBytes : 0)};
   return true;
 }
 
@@ -90,7 +88,7 @@ bool Convert(int fd, const std::string& name) {
   for (int k = 0; k < layout.showRows; ++k) {
     int n = layout.topDown ? k : layout.showRows - 1 - k;
     const uint8_t* src = gRows.data() + k * layout.rowBytes;
-    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(src, ScreenRowAt(n), n);
+    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(src, ScreenRowAt(n), layout.showCols, n);
   }
   return true;
 }
@@ -107,7 +105,7 @@ bool ConvertBuffered(FILE* file, const std::string& name) {
     for (int i = 0; i < 256; ++i) {
       uint8_t entry[4] = {0, 0, 0, 0};
       std::fread(entry, 1, sizeof entry, file);
-      gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entry[0], entry[1], entry[2]));
+      gProgram.gPaletteGrey[i] = static_cast<uint8_t>(GreyLevel(entry[0], entry[1], entry[2]));
     }
     MakePalettePatterns(256);
   }
@@ -116,7 +114,7 @@ bool ConvertBuffered(FILE* file, const std::string& name) {
   for (int k = 0; k < layout.showRows; ++k) {
     int n = layout.topDown ? k : layout.showRows - 1 - k;
     std::fread(gRows.data(), 1, gRows.size(), file);
-    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(gRows.data(), ScreenRowAt(n), n);
+    (layout.bits == 24 ? ConvertRow24 : ConvertRow8)(gRows.data(), ScreenRowAt(n), layout.showCols, n);
   }
   return true;
 }

@@ -2,12 +2,10 @@
 
 #include <array>
 
-#include "bmp/bmp_loader.h"
 #include "bmp/grey.h"
 #include "bmp/tall_picture.h"
+#include "driver/program_state.h"
 #include "screen/screen_memory.h"
-
-uint8_t gPaletteGrey[256];
 
 // The 24-bit row loop is built for the host's wider vector units as well;
 // the one for the widest the processor has is chosen as the program starts.
@@ -56,8 +54,8 @@ constexpr std::array<std::array<uint8_t, ScreenWidth>, 4> MakeLifts() {
 }
 constinit const std::array<std::array<uint8_t, ScreenWidth>, 4> Lifts = MakeLifts();
 
-// The tones of one 24-bit row; pixels past gShowCols in the last byte stay
-// at tone 3, white on the screen.
+// The tones of one 24-bit row; pixels past the row's columns in the last
+// byte stay at tone 3, white on the screen.
 uint8_t gTones[ScreenWidth];
 
 // The screen value of every palette index of the current picture, per
@@ -68,36 +66,13 @@ uint8_t gPaletteColumns[4][4][256];
 uint8_t gPairFirstHalf[4][256];
 uint8_t gPairSecondHalf[4][256];
 
-// The 4- and 8-bit depths dither their palette's grey levels; the 1- and
-// 2-bit ones map pixels straight to screen values and pass their palettes over.
-bool DithersPalette(const BmpDepth& depth) { return depth.bits == 4 || depth.bits == 8; }
-
-// The frame every depth shares.
-void ConvertFrame(FILE* file, const BmpDepth& depth) {
-  if (DithersPalette(depth)) {
-    std::fseek(file, 14 + static_cast<long>(gBmpInfoHeader.biSize), SEEK_SET);
-    ReadGreyPalette(file, depth.paletteEntries, gPaletteGrey);
-    MakePalettePatterns(depth.paletteEntries);
-  }
-  int64_t first = gBmpFileHeader.bfOffBits;
-  if (!gTopDown && gBmpInfoHeader.biHeight > ScreenRows)
-    first += static_cast<int64_t>(gBmpInfoHeader.biHeight - ScreenRows) * gFileRowBytes;
-  std::fseek(file, static_cast<long>(first), SEEK_SET);
-  for (int k = 0; k < gShowRows; ++k) {
-    int n = gTopDown ? k : gShowRows - 1 - k;
-    std::fread(gRowBuffer, 1, gFileRowBytes, file);
-    depth.convertRow(gRowBuffer, ScreenRow(n), n);
-  }
-  BufferTallPicture(file, depth.convertRow);
-}
-
 }  // namespace
 
 void MakePalettePatterns(int entries) {
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c)
       for (int i = 0; i < entries; ++i)
-        gPaletteColumns[r][c][i] = ColumnValue(gPaletteGrey[i], r, c);
+        gPaletteColumns[r][c][i] = ColumnValue(gProgram.gPaletteGrey[i], r, c);
     if (entries != 16) continue;
     for (int b = 0; b < 256; ++b) {
       gPairFirstHalf[r][b] = gPaletteColumns[r][0][b >> 4] | gPaletteColumns[r][1][b & 15];
@@ -106,8 +81,7 @@ void MakePalettePatterns(int entries) {
   }
 }
 
-void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
-  int cols = gShowCols;
+void ConvertRow1(const uint8_t* src, uint8_t* dst, int cols, int32_t) {
   int j = 0;
   for (; j < cols / 8; ++j) {
     *dst++ = MonoNibbleTable[src[j] >> 4];
@@ -118,15 +92,14 @@ void ConvertRow1(const uint8_t* src, uint8_t* dst, int32_t) {
   if (rest >= 5) *dst = MonoNibbleTable[src[j] & 15];
 }
 
-void ConvertRow2(const uint8_t* src, uint8_t* dst, int32_t) {
-  int cols = gShowCols;
+void ConvertRow2(const uint8_t* src, uint8_t* dst, int cols, int32_t) {
   int j = 0;
   for (; j < cols / 4; ++j) dst[j] = TwoBitTable[src[j]];
   if (cols % 4) dst[j] = TwoBitTable[src[j]];
 }
 
-void ConvertRow4(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
-  int r = ditherRow & 3, cols = gShowCols, whole = cols / 4;
+void ConvertRow4(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow) {
+  int r = ditherRow & 3, whole = cols / 4;
   for (int j = 0; j < whole; ++j) dst[j] = gPairFirstHalf[r][src[2 * j]] | gPairSecondHalf[r][src[2 * j + 1]];
   if (cols & 3) {  // the last pixels; after an odd count, from a high nibble
     unsigned byte = 0;
@@ -136,9 +109,9 @@ void ConvertRow4(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
   }
 }
 
-void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
+void ConvertRow8(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow) {
   const uint8_t(*column)[256] = gPaletteColumns[ditherRow & 3];
-  int cols = gShowCols, whole = cols / 4;
+  int whole = cols / 4;
   for (int j = 0; j < whole; ++j, src += 4)
     dst[j] = column[0][src[0]] | column[1][src[1]] | column[2][src[2]] | column[3][src[3]];
   if (cols & 3) {
@@ -148,9 +121,9 @@ void ConvertRow8(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
   }
 }
 
-WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t ditherRow) {
+WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow) {
   const uint8_t* lift = Lifts[ditherRow & 3].data();
-  int cols = gShowCols, bytes = (cols + 3) / 4;
+  int bytes = (cols + 3) / 4;
   for (int i = 0; i < cols; ++i) {
     auto sum = static_cast<uint16_t>(2 * src[3 * i + 2] + 3 * src[3 * i + 1] + 2 * src[3 * i]);
     auto tone = static_cast<uint8_t>((FastLevelOfSum(sum) + lift[i]) >> 4);
@@ -163,19 +136,38 @@ WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int32_t dithe
   }
 }
 
-const BmpDepth BmpDepths[BmpDepthCount] = {
-    {1, 2, ConvertRow1, ConvertBmp1},   {2, 4, ConvertRow2, ConvertBmp2},      {4, 16, ConvertRow4, ConvertBmp4},
-    {8, 256, ConvertRow8, ConvertBmp8}, {24, 0, ConvertRow24, ConvertBmp24},
-};
+const RowConverter RowConverters[BmpDepthCount] = {ConvertRow1, ConvertRow2, ConvertRow4, ConvertRow8, ConvertRow24};
 
-const BmpDepth* FindBmpDepth(uint16_t bits) {
-  for (const BmpDepth& depth : BmpDepths)
-    if (depth.bits == bits) return &depth;
-  return nullptr;
+namespace {
+
+// The frame every depth shares: the palette, the picture's top rows onto
+// the screen, then the tall picture buffer.
+void ConvertFrame(FILE* file, const BmpDepth& depth, RowConverter convertRow) {
+  const BmpFileHeader& fileHeader = gProgram.gBmpFileHeader;
+  const BmpInfoHeader& info = gProgram.gBmpInfoHeader;
+  // A dithered depth with a palette takes its pixels' grey levels from it;
+  // the 1- and 2-bit depths pass their palettes over.
+  if (depth.dithered && depth.paletteEntries) {
+    std::fseek(file, static_cast<long>(BmpFileHeaderSize + info.biSize), SEEK_SET);
+    ReadGreyPalette(file, depth.paletteEntries, gProgram.gPaletteGrey);
+    MakePalettePatterns(depth.paletteEntries);
+  }
+  int64_t first = fileHeader.bfOffBits;
+  if (!gProgram.gTopDown && info.biHeight > ScreenRows)
+    first += static_cast<int64_t>(info.biHeight - ScreenRows) * gProgram.gFileRowBytes;
+  std::fseek(file, static_cast<long>(first), SEEK_SET);
+  for (int k = 0; k < gProgram.gShowRows; ++k) {
+    int n = gProgram.gTopDown ? k : gProgram.gShowRows - 1 - k;
+    std::fread(gProgram.gRowBuffer, 1, gProgram.gFileRowBytes, file);
+    convertRow(gProgram.gRowBuffer, ScreenRow(n), gProgram.gShowCols, n);
+  }
+  BufferTallPicture(file, convertRow);
 }
 
-void ConvertBmp1(FILE* file) { ConvertFrame(file, BmpDepths[0]); }
-void ConvertBmp2(FILE* file) { ConvertFrame(file, BmpDepths[1]); }
-void ConvertBmp4(FILE* file) { ConvertFrame(file, BmpDepths[2]); }
-void ConvertBmp8(FILE* file) { ConvertFrame(file, BmpDepths[3]); }
-void ConvertBmp24(FILE* file) { ConvertFrame(file, BmpDepths[4]); }
+}  // namespace
+
+void ConvertBmp1(FILE* file) { ConvertFrame(file, BmpDepths[0], ConvertRow1); }
+void ConvertBmp2(FILE* file) { ConvertFrame(file, BmpDepths[1], ConvertRow2); }
+void ConvertBmp4(FILE* file) { ConvertFrame(file, BmpDepths[2], ConvertRow4); }
+void ConvertBmp8(FILE* file) { ConvertFrame(file, BmpDepths[3], ConvertRow8); }
+void ConvertBmp24(FILE* file) { ConvertFrame(file, BmpDepths[4], ConvertRow24); }

@@ -7,10 +7,6 @@
 
 #include "bmp/row_converters.h"
 
-extern uint8_t* gPicture;
-extern uint16_t gPictureRowBytes;
-extern uint16_t gBuffered;
-
 // The last phase of every row converter, with the picture's row conversion.
 void BufferTallPicture(FILE* file, RowConverter convertRow);
 // Frees the buffer, if one is held, and sets gPicture to null.

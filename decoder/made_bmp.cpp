@@ -2,9 +2,17 @@
 
 #include <cstring>
 
+#include "bmp/bmp_rule.h"
+#include "decoder/picture_pipeline.h"
+
 namespace decoder {
 
 namespace {
+
+// A made picture is as wide as the program's rows hold at 24 bits: a wider
+// one is cut to its left columns, which hold all the program shows of it.
+constexpr int WidestMade = WidestBmp(24);
+int MadeWidth(int width) { return width < WidestMade ? width : WidestMade; }
 
 uint64_t RowBytes(int width) { return (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3}; }
 
@@ -64,10 +72,18 @@ int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
 
 }  // namespace
 
-uint64_t MadeBmpSize(int width, int height) { return 54 + RowBytes(width) * static_cast<uint64_t>(height); }
+uint64_t MadeBmpSize(int width, int height) {
+  return 54 + RowBytes(MadeWidth(width)) * static_cast<uint64_t>(height);
+}
 
 bool WriteMadeBmp(VipsImage* picture, uint8_t* out, Stop stop) {
   int width = vips_image_get_width(picture), height = vips_image_get_height(picture);
+  if (width > WidestMade) {
+    VipsImage* cut = nullptr;
+    if (vips_crop(picture, &cut, 0, 0, WidestMade, height, nullptr) != 0) return false;
+    Picture held(cut);
+    return WriteMadeBmp(held.get(), out, stop);
+  }
   uint64_t size = MadeBmpSize(width, height);
   std::memset(out + 54, 0, size - 54);
   WriteHeaders(width, height, out);

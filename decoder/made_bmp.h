@@ -1,5 +1,6 @@
 // A plain bottom-up 24-bit BMP with a 40-byte information header, written
-// into one buffer from an 8-bit, three-band picture.
+// into one buffer from an 8-bit, three-band picture; a picture wider than
+// the program's rows hold is cut to the left columns they hold.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 namespace decoder {
 
-// Bytes of the whole file for a picture of that size.
+// Bytes of the whole file made of a picture of that size.
 uint64_t MadeBmpSize(int width, int height);
 
 // Asked before each strip of rows is written whether to stop.

@@ -48,9 +48,9 @@ struct Request {
 int Make(const Request& r, const std::string& head) {
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(head.data());
   std::string reason;
-  // A BMP the program shows is fitted as it shows it; any other picture as
-  // the imaging library reads it.
-  decoder::Picture picture = decoder::ShowsAsStored(bytes, head.size(), false)
+  // A BMP the program shows, or would but for the length of its rows, is
+  // read as it shows it; any other picture as the imaging library reads it.
+  decoder::Picture picture = decoder::ReadsAsPlainBmp(bytes, head.size())
                                  ? decoder::FitPlainBmp(r.path, static_cast<PexloFit>(r.fit), reason)
                                  : decoder::OpenPicture(r.path, static_cast<PexloFit>(r.fit), reason);
   if (!picture) {

@@ -259,7 +259,7 @@ Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
   }
   Picture picture = ReadPlainBmp(path, reason);
   if (!picture) return nullptr;
-  if (!Shrink(picture, fit) || !Finish(picture)) {
+  if ((fit != PexloFitNone && !Shrink(picture, fit)) || !Finish(picture)) {
     reason = LibraryError();
     return nullptr;
   }

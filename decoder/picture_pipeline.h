@@ -30,7 +30,8 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 // Nothing is decoded yet: the pixels come as the picture is written out.
 Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
 
-// A BMP file the program shows, fitted to the screen as it shows it.
+// A plain BMP file, read as the program shows it, fitted to the screen when
+// asked.
 Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
 
 // Starts the imaging library once; false when it cannot. Its dynamic

@@ -1,6 +1,7 @@
 #include "driver/main_entry.h"
 
 #include "driver/options.h"
+#include "driver/program_state.h"
 #include "driver/view_files.h"
 #include "platform/platform.h"
 #include "power/battery_ui.h"
@@ -14,7 +15,7 @@ int PexloMain(int argc, char** argv) {
   uint16_t uiMode = UiModeRestore;
   const char* picture = ReadOptions(argc, argv, &uiMode);
   mbStartMgBattUI(uiMode, 0);
-  if (IsHandheld(gMachineKind)) {
+  if (IsHandheld(gProgram.gMachineKind)) {
     ViewFiles(picture);
     mbEndMgBattUI();
     return 0;

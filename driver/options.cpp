@@ -1,14 +1,8 @@
 #include "driver/options.h"
 
+#include "driver/program_state.h"
 #include "platform/platform.h"
 #include "power/battery_ui.h"
-
-uint16_t gOptBoost;
-uint16_t gDebug;
-uint16_t gOptWaitKey;
-uint16_t gOptSaveMgg;
-uint16_t gOptWallpaper;
-uint16_t gOptNoZuri;
 
 namespace {
 
@@ -36,20 +30,20 @@ void PrintUsage() {
 }
 
 const char* ReadOptions(int argc, char** argv, uint16_t* uiMode) {
-  gOptWaitKey = 0;
-  gOptWallpaper = 0;
-  gOptBoost = 0;
+  gProgram.gOptWaitKey = 0;
+  gProgram.gOptWallpaper = 0;
+  gProgram.gOptBoost = 0;
   *uiMode = UiModeRestore;
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     switch (FoldLetter(argv[i][1])) {
-      case 'b': gOptBoost = 1; break;
-      case 'd': gDebug = 1; break;
-      case 'k': gOptWaitKey = 1; break;
+      case 'b': gProgram.gOptBoost = 1; break;
+      case 'd': gProgram.gDebug = 1; break;
+      case 'k': gProgram.gOptWaitKey = 1; break;
       case 'r': *uiMode = UiModeKeep; break;
-      case 's': gOptSaveMgg = 1; break;
-      case 'w': gOptWallpaper = 1; break;
-      case 'z': gOptNoZuri = 1; break;
+      case 's': gProgram.gOptSaveMgg = 1; break;
+      case 'w': gProgram.gOptWallpaper = 1; break;
+      case 'z': gProgram.gOptNoZuri = 1; break;
       default: break;
     }
   }

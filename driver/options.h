@@ -1,14 +1,8 @@
-// The command line: option flags, the usage text and the option reading.
+// The command line: the usage text and the option reading, which sets the
+// option flags.
 #pragma once
 
 #include <cstdint>
-
-extern uint16_t gOptBoost;
-extern uint16_t gDebug;
-extern uint16_t gOptWaitKey;
-extern uint16_t gOptSaveMgg;
-extern uint16_t gOptWallpaper;
-extern uint16_t gOptNoZuri;
 
 void PrintUsage();
 // Reads the options from argument 1 on; returns the picture argument (empty

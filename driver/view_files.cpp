@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bmp/bmp_loader.h"
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "driver/split_path.h"
 #include "mgg/mgg.h"
 #include "platform/platform.h"
@@ -40,7 +40,7 @@ void ViewFiles(const char* argument) {
     DosPrintf("%s : name is too long\n", argument);
     return;
   }
-  if (gDebug) {
+  if (gProgram.gDebug) {
     DosPrintf("infile=%s\n", argument);
     DosPrintf("FileName=%s\n", path);
   }
@@ -52,7 +52,7 @@ void ViewFiles(const char* argument) {
     }
     SplitExt(found, base, BaseSize, ext, ExtSize);
     int result = IsMggExtension(ext) ? ShowMgg(path) : ShowBmp(path);
-    if (gOptWaitKey) {
+    if (gProgram.gOptWaitKey) {
       uint16_t key = mbGetKey();
       if ((key & 0xFF) == KeyCharEsc || result == 0) return;
     } else if (result == 0) {

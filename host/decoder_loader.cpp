@@ -1,20 +1,12 @@
 #include "host/decoder_loader.h"
 
-#include <dlfcn.h>
-
 #include <new>
-#include <system_error>
+
+#include "host/module_loader.h"
 
 namespace host {
 
 namespace {
-
-// The module lies beside the program itself, never where the environment says.
-std::filesystem::path ModulePath() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path() / "pexlo_decoder.so";
-}
 
 // The made file's bytes, in the vector the machine then serves.
 unsigned char* Allocate(void* context, size_t size) {
@@ -83,16 +75,12 @@ StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
 
 std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
   // Kept loaded to the end of the process, as the imaging library expects.
-  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!module) {
-    const char* error = dlerror();
-    why = error ? error : "cannot load the decoder";
-    return std::nullopt;
-  }
-  auto make = reinterpret_cast<PexloMakeUntilFunction>(dlsym(module, "PexloMakePictureUntil"));
-  auto start = reinterpret_cast<PexloStartFunction>(dlsym(module, "PexloStart"));
+  std::optional<Module> module = Module::Load("pexlo_decoder.so", why);
+  if (!module) return std::nullopt;
+  auto make = module->entry<PexloMakeUntilFunction>("PexloMakePictureUntil");
+  auto start = module->entry<PexloStartFunction>("PexloStart");
   if (!make || !start) {
-    why = "the decoder module has no entry";
+    why = module->path().string() + ": the decoder module has no entry";
     return std::nullopt;
   }
   // A library that cannot start refuses each picture with its reason.

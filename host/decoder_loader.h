@@ -1,5 +1,5 @@
 // The picture maker that drive C: uses under --decode and --fit, from the
-// decoder module beside the program, loaded only for such a run.
+// decoder module, loaded only for such a run.
 #pragma once
 
 #include <optional>

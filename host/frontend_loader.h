@@ -1,4 +1,4 @@
-// Opens a front-end from the module beside the program, if one is to be shown.
+// Opens a front-end from the front-end module, if one is to be shown.
 #pragma once
 
 #include <memory>

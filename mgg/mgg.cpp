@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "driver/split_path.h"
 #include "platform/platform.h"
 #include "power/keyboard.h"
@@ -63,7 +63,7 @@ void SaveToMgg(const char* pictureName) {
     DosPrintf("File Save Fail: %s\n", pictureName);
     return;
   }
-  if (gDebug) DosPrintf("Save To MGG file mode\ninfile=%s\nOutFile = %s\n", pictureName, out);
+  if (gProgram.gDebug) DosPrintf("Save To MGG file mode\ninfile=%s\nOutFile = %s\n", pictureName, out);
   FILE* output = CreateTemp(dir, base, temp);
   if (!output) {
     DosPrintf("File Save Fail: %s\n", out);

@@ -2,17 +2,11 @@
 
 #include <cstring>
 
+#include "driver/program_state.h"
 #include "platform/platform.h"
 #include "power/machine_check.h"
 #include "power/speed_policy.h"
 #include "screen/screen_memory.h"
-
-uint16_t gUiMode;
-uint8_t* gSavedScreen;
-MgBattInfo gStartInfo;
-MgBattInfo gInfo;
-uint16_t gStartInfoRead;
-uint16_t gIndicatorsHidden;
 
 namespace {
 enum : uint32_t { SavedScreenSize = ScreenRows * ScreenRowBytes };
@@ -20,18 +14,18 @@ bool ClearsScreen(uint16_t mode) { return mode == UiModeRestore || mode == UiMod
 }  // namespace
 
 void mbSaveScreen() {
-  gSavedScreen = static_cast<uint8_t*>(DosFarAlloc(SavedScreenSize));
-  if (!gSavedScreen) return;
+  gProgram.gSavedScreen = static_cast<uint8_t*>(DosFarAlloc(SavedScreenSize));
+  if (!gProgram.gSavedScreen) return;
   for (int r = 0; r < ScreenRows; ++r)
-    ScreenMove(gSavedScreen + ScreenRowBytes * r, ScreenRow(r), ScreenRowBytes);
+    ScreenMove(gProgram.gSavedScreen + ScreenRowBytes * r, ScreenRow(r), ScreenRowBytes);
 }
 
 void mbRestoreScreen() {
-  if (!gSavedScreen) return;
+  if (!gProgram.gSavedScreen) return;
   for (int r = 0; r < ScreenRows; ++r)
-    ScreenMove(ScreenRow(r), gSavedScreen + ScreenRowBytes * r, ScreenRowBytes);
-  DosFarFree(gSavedScreen);
-  gSavedScreen = nullptr;
+    ScreenMove(ScreenRow(r), gProgram.gSavedScreen + ScreenRowBytes * r, ScreenRowBytes);
+  DosFarFree(gProgram.gSavedScreen);
+  gProgram.gSavedScreen = nullptr;
 }
 
 void mbClearScreen() {
@@ -39,42 +33,42 @@ void mbClearScreen() {
 }
 
 void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
-  gUiMode = mode;
+  gProgram.gUiMode = mode;
   mbCheckMachine();
-  if (!IsHandheld(gMachineKind)) {
-    gMgBattPresent = 0;
-    gUiMode = UiModeKeep;
+  if (!IsHandheld(gProgram.gMachineKind)) {
+    gProgram.gMgBattPresent = 0;
+    gProgram.gUiMode = UiModeKeep;
     return;
   }
   if (mode == UiModeRestore) mbSaveScreen();
   uint16_t version = mbFindMgBatt();
   if (version == 0) {
     if (ClearsScreen(mode)) mbClearScreen();
-    gMgBattPresent = 0;
+    gProgram.gMgBattPresent = 0;
   } else {
-    gMgBattPresent = 1;
+    gProgram.gMgBattPresent = 1;
     if (version != 0x0101)
       DosPrintf("MgBatt \x82\xCC version \x82\xAA %d.%d \x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\n",
                 version >> 8, version & 0xFF);
   }
-  if (mblGetInfo(&gStartInfo) != 0) {
+  if (mblGetInfo(&gProgram.gStartInfo) != 0) {
     DosPrintf("mbStartMgBattUI() : mblGetInfo() error\n");
-    gMgBattPresent = 0;
+    gProgram.gMgBattPresent = 0;
     return;
   }
-  gStartInfoRead = 1;
-  std::memcpy(&gInfo, &gStartInfo, sizeof gInfo);
-  gInfo.speedSetting = 0;
-  if (mblSetCpuSpeed(&gInfo) != 0) {
+  gProgram.gStartInfoRead = 1;
+  std::memcpy(&gProgram.gInfo, &gProgram.gStartInfo, sizeof gProgram.gInfo);
+  gProgram.gInfo.speedSetting = 0;
+  if (mblSetCpuSpeed(&gProgram.gInfo) != 0) {
     DosPrintf("mbStartMgBattUI() : mblSetCpuSpeed() error\n");
-    gMgBattPresent = 0;
+    gProgram.gMgBattPresent = 0;
     return;
   }
   if (keepIndicators == 0) {
-    gInfo.indicator1Shown = 0;
-    gInfo.indicator2Shown = 0;
-    gIndicatorsHidden = gMgBattPresent ? 1 : 0;
-    mblSetIndicator(&gInfo);
+    gProgram.gInfo.indicator1Shown = 0;
+    gProgram.gInfo.indicator2Shown = 0;
+    gProgram.gIndicatorsHidden = gProgram.gMgBattPresent ? 1 : 0;
+    mblSetIndicator(&gProgram.gInfo);
   }
   mbUpdateSpeedTable();
   mbSetCpuSpeed(0);
@@ -82,9 +76,10 @@ void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators) {
 }
 
 void mbEndMgBattUI() {
-  if (gUiMode == UiModeRestore) mbRestoreScreen();
-  if (!gStartInfoRead) return;
-  uint16_t shown = gIndicatorsHidden ? mblServiceSetIndicator(&gStartInfo) : mblSetIndicator(&gStartInfo);
+  if (gProgram.gUiMode == UiModeRestore) mbRestoreScreen();
+  if (!gProgram.gStartInfoRead) return;
+  MgBattInfo* start = &gProgram.gStartInfo;
+  uint16_t shown = gProgram.gIndicatorsHidden ? mblServiceSetIndicator(start) : mblSetIndicator(start);
   if (shown != 0) DosPrintf("mbEndMgBattUI() : mblSetIndicator() fail\n");
-  if (mblSetCpuSpeed(&gStartInfo) != 0) DosPrintf("mbEndMgBattUI() : mblSetCpuSpeed() fail\n");
+  if (mblSetCpuSpeed(start) != 0) DosPrintf("mbEndMgBattUI() : mblSetCpuSpeed() fail\n");
 }

@@ -14,16 +14,6 @@ enum : uint16_t {
   UiModeKeep = 2,     // left alone
 };
 
-extern uint16_t gUiMode;
-extern uint8_t* gSavedScreen;
-extern MgBattInfo gStartInfo;
-extern MgBattInfo gInfo;
-// Non-zero once the start has read gStartInfo: only then is it handed back.
-extern uint16_t gStartInfoRead;
-// Non-zero when the start hid the indicators through the battery service,
-// which then gets them back at the end even if the ports took over since.
-extern uint16_t gIndicatorsHidden;
-
 void mbStartMgBattUI(uint16_t mode, uint16_t keepIndicators);
 void mbEndMgBattUI();
 void mbSaveScreen();

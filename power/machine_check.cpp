@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
+#include "driver/program_state.h"
 #include "platform/platform.h"
-
-uint16_t gMachineKind;
 
 namespace {
 
@@ -22,12 +21,12 @@ void mbCheckMachine() {
   regs.ax = 0x0F00;
   Int86(0x10, regs);
   if ((regs.ax >> 8) == 0x0F) {
-    gMachineKind = MachineNoVideoBios;
+    gProgram.gMachineKind = MachineNoVideoBios;
   } else if (MarkerOpens("c:\\system\\unikbrom.rev")) {
-    gMachineKind = MachineMobileGear;
+    gProgram.gMachineKind = MachineMobileGear;
   } else if (MarkerOpens("c:\\unikbrom.rev")) {
-    gMachineKind = MachineMobileGearRom;
+    gProgram.gMachineKind = MachineMobileGearRom;
   } else {
-    gMachineKind = MachineOther;
+    gProgram.gMachineKind = MachineOther;
   }
 }

@@ -12,8 +12,6 @@ enum : uint16_t {
   MachineMobileGearRom = 3,  // only c:\unikbrom.rev opens
 };
 
-extern uint16_t gMachineKind;
-
 // True on either kind of the handheld.
 inline bool IsHandheld(uint16_t kind) { return kind == MachineMobileGear || kind == MachineMobileGearRom; }
 

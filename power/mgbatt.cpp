@@ -2,10 +2,9 @@
 
 #include <bit>
 
-static_assert(std::endian::native == std::endian::little, "the record's words are little-endian as this machine's");
+#include "driver/program_state.h"
 
-FarPtr gMgBattEntry;
-uint16_t gMgBattPresent;
+static_assert(std::endian::native == std::endian::little, "the record's words are little-endian as this machine's");
 
 namespace {
 
@@ -16,7 +15,7 @@ enum : uint8_t { RegSpeed = 0x00, RegPowerA = 0x0C, RegPowerB = 0x0D, PowerBit =
 // A far call through entry n of the service's table; the result is AL.
 uint16_t CallMgBatt(int entry, MgBattInfo* info) {
   uint8_t table[12];
-  DosReadFar(gMgBattEntry, table, sizeof table);
+  DosReadFar(gProgram.gMgBattEntry, table, sizeof table);
   const uint8_t* slot = table + 4 * entry;
   FarPtr fn{static_cast<uint16_t>(slot[2] | slot[3] << 8), static_cast<uint16_t>(slot[0] | slot[1] << 8)};
   return DosFarCall(fn, info, sizeof *info) & 0x00FF;
@@ -41,13 +40,13 @@ uint16_t mbFindMgBatt() {
   regs.ax = 0x4D42;
   regs.bx = 0;
   Int86(0x2F, regs);
-  gMgBattEntry = FarPtr{regs.es, regs.dx};
+  gProgram.gMgBattEntry = FarPtr{regs.es, regs.dx};
   if (regs.ax == 0 && regs.bx == 0x4D42 && (regs.es != 0 || regs.dx != 0)) return regs.cx;
   return 0;
 }
 
 uint16_t mblGetInfo(MgBattInfo* info) {
-  if (gMgBattPresent) return CallMgBatt(EntryGetInfo, info);
+  if (gProgram.gMgBattPresent) return CallMgBatt(EntryGetInfo, info);
   info->cpuSpeed = mbPortGetCpuSpeed();
   info->speedSetting = 0;
   info->indicator2Shown = 0;
@@ -57,7 +56,7 @@ uint16_t mblGetInfo(MgBattInfo* info) {
 }
 
 uint16_t mblSetIndicator(MgBattInfo* info) {
-  if (gMgBattPresent) return CallMgBatt(EntrySetIndicator, info);
+  if (gProgram.gMgBattPresent) return CallMgBatt(EntrySetIndicator, info);
   return 0;
 }
 
@@ -65,7 +64,7 @@ uint16_t mblServiceSetIndicator(MgBattInfo* info) { return CallMgBatt(EntrySetIn
 
 uint16_t mblSetCpuSpeed(MgBattInfo* info) {
   info->cpuSpeed = NormalisedSpeed(info->cpuSpeed);
-  if (gMgBattPresent) return CallMgBatt(EntrySetCpuSpeed, info);
+  if (gProgram.gMgBattPresent) return CallMgBatt(EntrySetCpuSpeed, info);
   mbPortSetCpuSpeed(info->cpuSpeed);
   return 0;
 }

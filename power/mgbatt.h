@@ -22,9 +22,6 @@ struct MgBattInfo {
 };
 static_assert(sizeof(MgBattInfo) == 28, "the record is fourteen words");
 
-extern FarPtr gMgBattEntry;
-extern uint16_t gMgBattPresent;
-
 uint16_t mbFindMgBatt();
 uint16_t mblGetInfo(MgBattInfo* info);
 uint16_t mblSetIndicator(MgBattInfo* info);

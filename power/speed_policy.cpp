@@ -1,40 +1,36 @@
 #include "power/speed_policy.h"
 
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "platform/platform.h"
 #include "power/battery_ui.h"
 #include "power/machine_check.h"
 #include "power/mgbatt.h"
 
-uint16_t gWorkSpeed;
-uint16_t gWaitSpeed;
-uint16_t gSpeedPairSet;
-
 void mbUpdateSpeedTable() {
-  bool external = gInfo.externalPower != 0;
-  if (gMachineKind == MachineMobileGear) {
-    gWorkSpeed = external ? 0 : (gOptBoost ? 0 : 1);
-    gWaitSpeed = external ? 2 : 5;
+  bool external = gProgram.gInfo.externalPower != 0;
+  if (gProgram.gMachineKind == MachineMobileGear) {
+    gProgram.gWorkSpeed = external ? 0 : (gProgram.gOptBoost ? 0 : 1);
+    gProgram.gWaitSpeed = external ? 2 : 5;
   } else {
-    gWorkSpeed = external ? 1 : (gOptBoost ? 1 : 2);
-    gWaitSpeed = external ? 2 : 5;
+    gProgram.gWorkSpeed = external ? 1 : (gProgram.gOptBoost ? 1 : 2);
+    gProgram.gWaitSpeed = external ? 2 : 5;
   }
-  gSpeedPairSet = 1;
+  gProgram.gSpeedPairSet = 1;
 }
 
 int mbSetCpuSpeed(uint16_t selector) {
-  if (!gSpeedPairSet) return 0;
+  if (!gProgram.gSpeedPairSet) return 0;
   MgBattInfo now{};
   if (mblGetInfo(&now) != 0) {
     DosPrintf("mbSetCpuSpeed() : lmbGetInfo() error\n");
-    gMgBattPresent = 0;
+    gProgram.gMgBattPresent = 0;
     return 0;
   }
-  if (now.externalPower != gInfo.externalPower) {
-    gInfo.externalPower = now.externalPower;
+  if (now.externalPower != gProgram.gInfo.externalPower) {
+    gProgram.gInfo.externalPower = now.externalPower;
     mbUpdateSpeedTable();
   }
-  gInfo.cpuSpeed = selector ? gWaitSpeed : gWorkSpeed;
-  if (mblSetCpuSpeed(&gInfo) != 0) return 0;
+  gProgram.gInfo.cpuSpeed = selector ? gProgram.gWaitSpeed : gProgram.gWorkSpeed;
+  if (mblSetCpuSpeed(&gProgram.gInfo) != 0) return 0;
   return 1;
 }

@@ -1,20 +1,19 @@
 #include "screen/zuri.h"
 
-#include "bmp/bmp_loader.h"
-#include "bmp/tall_picture.h"
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "platform/platform.h"
 #include "power/keyboard.h"
 #include "screen/screen_memory.h"
 
 void ShowPictureAt(int32_t offset) {
-  for (int i = 0; i < gShowRows; ++i)
-    ScreenMove(ScreenRow(i), gPicture + static_cast<int64_t>(offset + i) * gPictureRowBytes, gPictureRowBytes);
+  uint16_t rowBytes = gProgram.gPictureRowBytes;
+  for (int i = 0; i < gProgram.gShowRows; ++i)
+    ScreenMove(ScreenRow(i), gProgram.gPicture + static_cast<int64_t>(offset + i) * rowBytes, rowBytes);
 }
 
 uint16_t ZuriScroll() {
   int32_t offset = 0;
-  if (gDebug) DosPrintf("ZuriFlag on\n");
+  if (gProgram.gDebug) DosPrintf("ZuriFlag on\n");
   uint16_t key = mbGetKey();
   while ((key & 0xFF) != KeyCharEsc && (key & 0xFF) != KeyCharSpace) {
     if (key == KeyUp) {
@@ -24,7 +23,7 @@ uint16_t ZuriScroll() {
         ShowPictureAt(offset);
       }
     } else if (key == KeyDown) {
-      if (offset + gShowRows + ZuriStep < gBmpInfoHeader.biHeight) {
+      if (offset + gProgram.gShowRows + ZuriStep < gProgram.gBmpInfoHeader.biHeight) {
         offset += ZuriStep;
         ShowPictureAt(offset);
       }

@@ -3,8 +3,12 @@
 # only the standard library, the door and one another; the door only the
 # machine; the machine knows no host, front-end, decoder or page; only the
 # front-ends include display and terminal headers, only the decoder the
-# imaging library's, only the page Emscripten's. Every folder with sources
-# has a row, so that a new one is placed on purpose.
+# imaging library's, only the page Emscripten's. Of the program's folders,
+# the host reads the driver (the entry, the state it resets), and it, the
+# decoder and the machine the BMP rule (bmp/bmp_rule.h), which needs nothing
+# beyond the standard library: which BMP files the handheld shows is written
+# once. Every folder with sources has a row, so that a new one is placed on
+# purpose.
 set -u
 root="$1"
 status=0
@@ -16,16 +20,18 @@ display='^<(SDL|chafa|termios|curses|ncurses)'
 imaging='^<vips/'
 page='^<emscripten'
 anyof() { local IFS='|'; echo "$*"; }
+# The program's BMP rule, which the host, the decoder and the machine read.
+rule=bmp/bmp_rule.h
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
 rules=(
   "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h|$std|"
   "platform|platform/ machine/|$std|"
-  "machine|machine/|.|$(anyof "$display" "$imaging" "$page" '^<png')"
-  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h|.|$(anyof "$display" "$imaging" "$page")"
+  "machine|machine/ $rule|.|$(anyof "$display" "$imaging" "$page" '^<png')"
+  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
-  "decoder|decoder/|.|$(anyof "$display" "$page" '^<png')"
+  "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
   "web|web/ host/ machine/ frontends/|.|$(anyof "$display" "$imaging")"
   "tests bench fuzz tools|*|.|$(anyof "$display" "$imaging" "$page")"
 )

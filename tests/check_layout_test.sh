@@ -15,13 +15,15 @@ echo '#include "driver/options.h"' >>"$tree/platform/platform.cpp"
 echo '#include <SDL.h>' >>"$tree/host/run.cpp"
 echo '#include <png.h>' >>"$tree/frontends/select.cpp"
 echo '#include <emscripten.h>' >>"$tree/decoder/module.cpp"
+echo '#include "bmp/row_converters.h"' >>"$tree/decoder/made_bmp.cpp"
 mkdir "$tree/extra" && touch "$tree/extra/thing.cpp"
 out=$(bash "$source_dir/tests/check_layout.sh" "$tree")
 status=$?
 want=("bmp/ may not include <unistd.h>" "mgg/ may not include \"machine/machine.h\""
       "machine/ may not include \"host/run.h\"" "platform/ may not include \"driver/options.h\""
       "host/ may not include <SDL.h>" "frontends/ may not include <png.h>"
-      "decoder/ may not include <emscripten.h>" "extra/ has sources but no row")
+      "decoder/ may not include <emscripten.h>" "decoder/ may not include \"bmp/row_converters.h\""
+      "extra/ has sources but no row")
 fail=0
 [ $status -ne 0 ] || { echo "the check passed a tree it should refuse"; fail=1; }
 for line in "${want[@]}"; do

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "power/battery_ui.h"
 #include "power/keyboard.h"
 #include "power/machine_check.h"
@@ -20,7 +20,7 @@ class PowerTest : public MachineFixture {
  protected:
   void boot(machine::MachineConfig config = {}) {
     MachineFixture::boot(std::move(config));
-    gMachineKind = MachineMobileGear;
+    gProgram.gMachineKind = MachineMobileGear;
     mbUpdateSpeedTable();
   }
   void SetUp() override { boot(); }
@@ -70,7 +70,7 @@ TEST_F(PowerTest, PortInfoKeepsTheServiceWords) {
 
 TEST_F(PowerTest, InstallationCheck) {
   EXPECT_EQ(mbFindMgBatt(), 0x0101);
-  EXPECT_EQ(gMgBattEntry.seg, 0xC800);
+  EXPECT_EQ(gProgram.gMgBattEntry.seg, 0xC800);
   machine::MachineConfig none;
   none.batteryVersion.reset();
   boot(none);
@@ -83,7 +83,7 @@ TEST_F(PowerTest, InstallationCheck) {
 
 TEST_F(PowerTest, ServiceCallsTakeTheLowByte) {
   ASSERT_NE(mbFindMgBatt(), 0);
-  gMgBattPresent = 1;
+  gProgram.gMgBattPresent = 1;
   MgBattInfo info{};
   EXPECT_EQ(mblGetInfo(&info), 0);  // the service leaves AH non-zero
   EXPECT_EQ(info.indicator1Shown, 1);
@@ -100,12 +100,12 @@ TEST_F(PowerTest, SpeedTable) {
   } rows[] = {{2, 0, 1, 0, 5}, {2, 0, 0, 1, 5}, {2, 1, 0, 0, 2}, {2, 2, 1, 0, 2},
               {3, 0, 1, 1, 5}, {3, 0, 0, 2, 5}, {3, 1, 0, 1, 2}, {1, 1, 1, 1, 2}};
   for (const Row& row : rows) {
-    gMachineKind = row.kind;
-    gInfo.externalPower = row.external;
-    gOptBoost = row.boost;
+    gProgram.gMachineKind = row.kind;
+    gProgram.gInfo.externalPower = row.external;
+    gProgram.gOptBoost = row.boost;
     mbUpdateSpeedTable();
-    EXPECT_EQ(gWorkSpeed, row.work) << row.kind << row.external << row.boost;
-    EXPECT_EQ(gWaitSpeed, row.wait) << row.kind << row.external << row.boost;
+    EXPECT_EQ(gProgram.gWorkSpeed, row.work) << row.kind << row.external << row.boost;
+    EXPECT_EQ(gProgram.gWaitSpeed, row.wait) << row.kind << row.external << row.boost;
   }
 }
 
@@ -114,12 +114,12 @@ TEST_F(PowerTest, FailedInfoReadSwitchesToThePorts) {
   config.faults.getInfo = {1};
   boot(config);
   mbFindMgBatt();
-  gMgBattPresent = 1;
+  gProgram.gMgBattPresent = 1;
   EXPECT_EQ(mbSetCpuSpeed(7), 0);
   EXPECT_EQ(console, "mbSetCpuSpeed() : lmbGetInfo() error\n");
-  EXPECT_EQ(gMgBattPresent, 0);
+  EXPECT_EQ(gProgram.gMgBattPresent, 0);
   EXPECT_EQ(mbSetCpuSpeed(7), 1);  // the ports serve from now on; 7 picks the waiting speed
-  EXPECT_EQ(gInfo.cpuSpeed, 2);
+  EXPECT_EQ(gProgram.gInfo.cpuSpeed, 2);
   EXPECT_EQ(console, "mbSetCpuSpeed() : lmbGetInfo() error\n");
 }
 
@@ -128,18 +128,18 @@ TEST_F(PowerTest, PowerSourceChangeRecomputesThePair) {
   machine::MachineConfig config;
   config.externalPower = [&external] { return external; };
   boot(config);
-  gInfo.externalPower = 0;
+  gProgram.gInfo.externalPower = 0;
   mbUpdateSpeedTable();
   mbSetCpuSpeed(0);
-  EXPECT_EQ(gInfo.cpuSpeed, 1);
+  EXPECT_EQ(gProgram.gInfo.cpuSpeed, 1);
   external = true;
   mbSetCpuSpeed(0);
-  EXPECT_EQ(gInfo.cpuSpeed, 0);
-  EXPECT_EQ(gWaitSpeed, 2);
+  EXPECT_EQ(gProgram.gInfo.cpuSpeed, 0);
+  EXPECT_EQ(gProgram.gWaitSpeed, 2);
 }
 
 TEST_F(PowerTest, NoSpeedIsSetBeforeThePairIsComputed) {
-  gSpeedPairSet = 0;
+  gProgram.gSpeedPairSet = 0;
   EXPECT_EQ(mbSetCpuSpeed(0), 0);
   handheld->keyboard().type(0x3920);
   EXPECT_EQ(mbGetKey(), 0x3920);
@@ -163,7 +163,7 @@ TEST_F(PowerTest, FlushReadsEveryWaitingKeyThroughTheSpeedSwitches) {
   mbFlushKeys();
   EXPECT_EQ(handheld->keyboard().waiting(), 0u);
   EXPECT_EQ(traced("cpu speed").size(), 6u);
-  EXPECT_EQ(handheld->controller().speedCode(), gWorkSpeed);
+  EXPECT_EQ(handheld->controller().speedCode(), gProgram.gWorkSpeed);
 }
 
 }  // namespace

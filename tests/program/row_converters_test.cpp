@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "bmp/bmp_loader.h"
 #include "bmp/grey.h"
 #include "tests/support/reference.h"
 
@@ -27,9 +26,11 @@ uint32_t ColourOfSum(int sum) {
 // The depths every other test, tool and benchmark takes from the table.
 TEST(RowConverters, TheDepthTableHoldsTheFiveShownDepths) {
   const uint16_t bits[] = {1, 2, 4, 8, 24}, entries[] = {2, 4, 16, 256, 0};
+  const bool dithered[] = {false, false, true, true, true};
   for (int i = 0; i < BmpDepthCount; ++i) {
     EXPECT_EQ(BmpDepths[i].bits, bits[i]);
     EXPECT_EQ(BmpDepths[i].paletteEntries, entries[i]) << bits[i];
+    EXPECT_EQ(BmpDepths[i].dithered, dithered[i]) << bits[i];
     EXPECT_EQ(FindBmpDepth(bits[i]), &BmpDepths[i]);
   }
   for (uint16_t refused : {0, 3, 16, 32, 0xFFFF}) EXPECT_EQ(FindBmpDepth(refused), nullptr) << refused;
@@ -39,7 +40,6 @@ TEST(RowConverters, TheDepthTableHoldsTheFiveShownDepths) {
 // a screen byte, against the rules worked out pixel by pixel.
 TEST(RowConverters, TwentyFourBitsGiveEverySumItsToneAtEveryCell) {
   for (int cols : {640, 637, 5, 1}) {
-    gShowCols = static_cast<int16_t>(cols);
     for (int shift = 0; shift < 4; ++shift) {
       for (int first = -shift; first < GreySums; first += cols) {
         std::vector<uint8_t> src(3 * cols);
@@ -50,7 +50,7 @@ TEST(RowConverters, TwentyFourBitsGiveEverySumItsToneAtEveryCell) {
         }
         for (int row = 0; row < 4; ++row) {
           std::vector<uint8_t> dst((cols + 3) / 4, 0xA5);
-          ConvertRow24(src.data(), dst.data(), row + 4);
+          ConvertRow24(src.data(), dst.data(), cols, row + 4);
           for (size_t j = 0; j < dst.size(); ++j) {
             int expected = 0;
             for (int c = 0; c < 4; ++c) {

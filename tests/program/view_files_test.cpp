@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "driver/options.h"
+#include "driver/program_state.h"
 #include "driver/view_files.h"
 #include "tests/program/machine_fixture.h"
 #include "tests/support/pictures.h"
@@ -29,7 +29,7 @@ TEST_F(MachineFixture, APictureRemovedAfterTheSearchIsReported) {
     removed = true;
   });
   handheld->keyboard().setScript({{0x3920}, {0x3920}, {0x3920}, {0x3920}});
-  gOptWaitKey = 1;
+  gProgram.gOptWaitKey = 1;
   ViewFiles("*.bmp");
   EXPECT_EQ(console, "B.BMP can't open\n");
   EXPECT_EQ(traced("open C.BMP rb ok").size(), 1u);
