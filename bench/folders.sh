@@ -46,6 +46,15 @@ time_both() {  # DIR COUNT RUNS COMMAND
   kept=$(per_picture "$count" "$kept_s" "$kept_min" "$kept_max")
   line="$new | $kept"
 }
+# Peak kilobytes of one run over a folder, as the pattern or the shell's glob.
+peak_kb() {  # DIR pattern|glob
+  (
+    cd "$1"
+    if [ "$2" = pattern ]; then set -- '*.BMP'; else set -- *.BMP; fi
+    /usr/bin/time -f %M -o "$work/peak" "$pexlo" --display=none -s -z "$@" >/dev/null 2>&1 || true
+  )
+  cat "$work/peak"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo "| pictures | form | new, ms a picture | replacing | new ÷ floor | replacing ÷ floor |"
@@ -65,11 +74,11 @@ for n in "${sizes[@]}"; do
   time_both "$dir" "$n" "$runs" "cd '$dir' && '$pexlo' --display=none -s -z *.BMP"
   echo "| $n | shell glob | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
   if ((n == 100000)); then
-    for form in "'*.BMP'" "*.BMP"; do
+    for form in pattern glob; do
       find "$dir" -maxdepth 1 -iname '*.mgg' -delete
-      new_kb=$(cd "$dir" && eval "/usr/bin/time -f %M '$pexlo' --display=none -s -z $form" 2>&1 >/dev/null | tail -1)
-      kept_kb=$(cd "$dir" && eval "/usr/bin/time -f %M '$pexlo' --display=none -s -z $form" 2>&1 >/dev/null | tail -1)
-      echo "peak memory over $n pictures, $form: new $((new_kb / 1024)) MB ($new_kb KB), replacing $((kept_kb / 1024)) MB ($kept_kb KB)"
+      new_kb=$(peak_kb "$dir" "$form")
+      kept_kb=$(peak_kb "$dir" "$form")
+      echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
     done
   fi
   rm -rf "$dir"
@@ -101,15 +110,21 @@ done
 echo "twins, 4,000 ÷ 2,000 (whole runs): $(ratio "${twins_new[4000]}" "${twins_new[2000]}")"
 
 # Another process adds and removes files in the folder while pexlo converts
-# it: what this costs pexlo is counted in folder reads (getdents64 calls).
+# it: what this costs pexlo is counted in folder reads (getdents64 calls),
+# beside a run alone.
 echo
 dir="$work/churn"
 mkdir "$dir"
 "$corpus" links "$dir" 10000 "$work/pool" P .BMP
+folder_reads() {
+  (cd "$dir" && strace -f -c -e trace=getdents64 -o "$work/strace.txt" "$pexlo" --display=none -s -z '*.BMP')
+  awk '$NF == "getdents64" {print $4}' "$work/strace.txt"
+}
+alone=$(folder_reads)
+find "$dir" -maxdepth 1 -iname '*.mgg' -delete
 (cd "$dir" && while :; do for i in $(seq 50); do : >"other$i.tmp"; done; rm -f other*.tmp; done) &
 churn=$!
-reads=$(cd "$dir" && strace -f -c -e trace=getdents64 -o "$work/strace.txt" \
-  "$pexlo" --display=none -s -z '*.BMP' && awk '$NF == "getdents64" {print $4}' "$work/strace.txt")
+beside=$(folder_reads)
 kill "$churn"
 wait "$churn" 2>/dev/null || true
-echo "10,000 pictures while another process adds and removes 50 files over and over: ${reads:-0} folder reads (getdents64 calls) in the run"
+echo "10,000 pictures, getdents64 calls: ${alone:-0} alone, ${beside:-0} while another process adds and removes 50 files over and over"
