@@ -17,7 +17,6 @@ prepare pexlo pexlo_floor make_corpus
 pexlo="$here/build/pexlo" floor="$here/build/pexlo_floor" corpus="$here/build/make_corpus"
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(100 1000 10000 100000)
-command -v strace >/dev/null || { [ "$(id -u)" -eq 0 ] && apt-get install -y -qq strace >/dev/null; }
 
 work=$(mktemp -d /dev/shm/pexlo-folders.XXXXXX)
 trap 'rm -rf "$work"' EXIT

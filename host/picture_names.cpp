@@ -17,8 +17,8 @@ std::optional<std::string> PictureNames::programName(const std::string& argument
 
 // The file's path below drive C: as the program reads it, "\" between the
 // folders and every name that goes by an alias (one that is no 8.3 name, a
-// case twin) replaced by it; nullopt
-// when the argument serves as it stands or names no file below drive C:.
+// case twin) replaced by it; nullopt when the argument serves as it stands
+// or names no file below drive C:.
 std::optional<std::string> PictureNames::aliasPath(const std::string& argument) {
   if (argument.empty() || argument.find_first_of("*?") != std::string::npos) return std::nullopt;
   std::error_code ec;
@@ -38,6 +38,7 @@ std::optional<std::string> PictureNames::aliasPath(const std::string& argument) 
     std::string name = part.string();
     if (name == "." || name == ".." || name.empty()) return std::nullopt;
     std::optional<std::string> spelled = utf8_ ? ToCp932(name) : name;
+    // The DOS name the folder gives it, where that is not its own spelling.
     std::optional<std::string> listed = files_.dosName(folder / name);
     if (listed ? listed != spelled : !spelled || !machine::IsValidShortName(*spelled)) {
       if (!listed) return std::nullopt;

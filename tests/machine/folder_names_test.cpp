@@ -213,6 +213,33 @@ TEST(FolderNames, ChangesByOthersAreTakenAsTheyCome) {
   }
 }
 
+// A folder renamed away and another made under its path, and drive C:
+// itself moved: each look gives the folder the path leads to now.
+TEST(FolderNames, APathLeadsToTheFolderThatHoldsItNow) {
+  TempDrive drive;
+  drive.write("pics/OLD.BMP", {1});
+  std::unique_ptr<Machine> kept = Handheld(drive);
+  machine::DosFiles& files = kept->files();
+  ASSERT_TRUE(files.resolve("pics\\OLD.BMP", false));
+  std::filesystem::rename(drive.path() / "pics", drive.path() / "gone");
+  drive.write("pics/NEW.BMP", {2});
+  EXPECT_FALSE(files.resolve("pics\\OLD.BMP", false));
+  EXPECT_TRUE(files.resolve("pics\\NEW.BMP", false));
+  EXPECT_EQ(NamesOf(*kept, drive.path() / "pics"), NamesOf(*Handheld(drive), drive.path() / "pics"));
+
+  // Drive C: moved away and another folder put under its path.
+  std::filesystem::path path = drive.path() / "gone", moved = drive.path() / "moved";
+  MachineConfig config;
+  config.driveC = path;
+  Machine onGone(config);
+  ASSERT_TRUE(onGone.files().resolve("OLD.BMP", false));
+  std::filesystem::rename(path, moved);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(onGone.files().resolve("OLD.BMP", false));
+  drive.write("gone/OTHER.BMP", {3});
+  EXPECT_TRUE(onGone.files().resolve("OTHER.BMP", false));
+}
+
 // The machine does not look at a folder after its own changes; a change
 // someone else makes after one of them (a clock tick later) is still seen.
 TEST(FolderNames, ChangesByOthersAfterTheMachinesOwnAreSeen) {
