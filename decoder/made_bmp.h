@@ -8,6 +8,8 @@
 
 #include <vips/vips.h>
 
+#include "decoder/bmp_headers.h"
+
 namespace decoder {
 
 // Bytes of the whole file made of a picture of that size.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "machine/keyboard.h"
 #include "machine/machine.h"
@@ -21,10 +22,13 @@ class Frontend : public machine::LiveKeys, public machine::ScreenWatcher {
   virtual void linger() = 0;
   // True while the front-end draws over the terminal that standard output is.
   virtual bool ownsTerminal() const { return false; }
+  // What the program printed while the front-end owns the terminal, as
+  // standard output would show it: shown while the program waits.
+  virtual void programText(std::string_view) {}
 };
 
 struct FrontendSettings {
-  int scale = 2;  // the window's
+  int scale = 0;  // the window's; 0: the largest up to 2 that the desktop takes
   TerminalMode terminal = TerminalMode::Auto;
 };
 

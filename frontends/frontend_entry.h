@@ -16,7 +16,7 @@ extern "C" {
    frontends::Display and frontends::TerminalMode. */
 struct PexloFrontendChoice {
   int display;
-  int scale; /* the window's, 1 to 8 */
+  int scale; /* the window's, 1 to 8; 0: the largest up to 2 that the desktop takes */
   int terminal;
 };
 
@@ -48,6 +48,9 @@ struct PexloFrontendLink {
   void (*linger)(void* frontend);
   /* Nonzero while the front-end draws over the terminal of standard output. */
   int (*owns_terminal)(void* frontend);
+  /* What the program printed, as standard output would show it, while the
+     front-end owns the terminal: shown while the program waits. */
+  void (*program_text)(void* frontend, const char* text, size_t size);
   /* Closes the front-end and frees it. */
   void (*close)(void* frontend);
 };
@@ -60,7 +63,7 @@ typedef int (*PexloOpenFrontendFunction)(const struct PexloFrontendChoice* choic
                                          struct PexloFrontendLink* frontend, char* why, size_t why_size);
 /* The entry's name carries its version, so that a module built for another
    entry is found wanting rather than called wrongly. */
-#define PEXLO_OPEN_FRONTEND "PexloOpenFrontend1"
+#define PEXLO_OPEN_FRONTEND "PexloOpenFrontend2"
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "frontends/module_frontend.h"
@@ -37,6 +38,7 @@ constexpr PexloFrontendLink Operations{
     [](void* f) noexcept { Of(f).present(); },
     [](void* f) noexcept { Of(f).linger(); },
     [](void* f) noexcept { return static_cast<int>(Of(f).ownsTerminal()); },
+    [](void* f, const char* text, size_t size) noexcept { Of(f).programText(std::string_view(text, size)); },
     [](void* f) noexcept { std::unique_ptr<ModuleFrontend> closing(&Of(f)); },
 };
 
@@ -51,7 +53,7 @@ void Tell(const std::string& text, char* why, size_t size) {
 
 }  // namespace frontends
 
-extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend1(const PexloFrontendChoice* choice,
+extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend2(const PexloFrontendChoice* choice,
                                                                        const PexloMachineLink* machine,
                                                                        PexloFrontendLink* frontend, char* why,
                                                                        size_t whySize) {
@@ -74,5 +76,5 @@ extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend1(const P
   return 0;
 }
 
-static_assert(std::is_same_v<decltype(&PexloOpenFrontend1), PexloOpenFrontendFunction>,
+static_assert(std::is_same_v<decltype(&PexloOpenFrontend2), PexloOpenFrontendFunction>,
               "the entry is defined as the host calls it");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontends/display_choice.h"
 #include "frontends/frame_pacer.h"
@@ -44,6 +45,9 @@ class ModuleFrontend {
   virtual void linger() = 0;
   // True while the front-end draws over the terminal that standard output is.
   virtual bool ownsTerminal() const { return false; }
+  // What the program printed while the front-end owns the terminal, as
+  // standard output would show it: shown while the program waits.
+  virtual void programText(std::string_view) {}
 };
 
 // The front-end chosen, or null for none; why says what could not be opened.

@@ -49,4 +49,9 @@ std::optional<uint16_t> BiosKeyOf(const SDL_Keysym& key) {
   return KeypadKey(key.sym, (key.mod & KMOD_NUM) != 0);
 }
 
+bool TogglesFullScreen(const SDL_Keysym& key) {
+  bool alt = (key.mod & KMOD_ALT) != 0;
+  return key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER));
+}
+
 }  // namespace frontends

@@ -12,4 +12,8 @@ namespace frontends {
 // the handheld's keyboard has.
 std::optional<uint16_t> BiosKeyOf(const SDL_Keysym& key);
 
+// Whether a key press is the window's own full-screen toggle (F11, Alt+Enter),
+// which the emulated keyboard never sees.
+bool TogglesFullScreen(const SDL_Keysym& key);
+
 }  // namespace frontends

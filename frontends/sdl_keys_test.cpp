@@ -28,4 +28,17 @@ TEST(WindowKeys, AsAPcKeyboardsBiosDeliversThem) {
   for (const Row& row : rows) EXPECT_EQ(frontends::BiosKeyOf(Press(row.sym, row.mod)), row.key) << row.sym;
 }
 
+TEST(WindowKeys, FullScreenIsF11OrAltEnterAndNothingElse) {
+  struct Row {
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool toggles;
+  } rows[] = {
+      {SDLK_F11, KMOD_NONE, true},      {SDLK_F11, KMOD_LSHIFT, true}, {SDLK_RETURN, KMOD_LALT, true},
+      {SDLK_RETURN, KMOD_RALT, true},   {SDLK_KP_ENTER, KMOD_LALT, true}, {SDLK_RETURN, KMOD_NONE, false},
+      {SDLK_RETURN, KMOD_LCTRL, false}, {SDLK_a, KMOD_LALT, false},    {SDLK_F10, KMOD_NONE, false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(frontends::TogglesFullScreen(Press(row.sym, row.mod)), row.toggles) << row.sym;
+}
+
 }  // namespace

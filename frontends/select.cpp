@@ -20,11 +20,10 @@ std::unique_ptr<ModuleFrontend> OpenFrontend(Display choice, const MachineLink& 
     case Display::Auto:
       break;
   }
+  // Without a window, a terminal that cannot show the run says why.
   std::string ignored;
   if (auto window = Window::Open(handheld, scale, ignored)) return window;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    return Terminal::Open(handheld, terminal, ignored);
-  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return Terminal::Open(handheld, terminal, why);
   return nullptr;
 }
 

@@ -2,22 +2,23 @@
 
 #include <chafa.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "frontends/terminal_addressing.h"
 #include "frontends/terminal_caps.h"
 #include "frontends/terminal_keys.h"
 #include "frontends/terminal_pictures.h"
+#include "frontends/terminal_session.h"
+#include "frontends/terminal_text.h"
 
 extern char** environ;
 
@@ -29,43 +30,8 @@ using Shown = machine::ShownScreen;
 constexpr int Width = Shown::Width;
 constexpr int Height = Shown::Height;
 constexpr unsigned KittyId = 1;
-constexpr char KittyDeleteSequence[] = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 constexpr char BeginFrame[] = "\x1b[?2026h";  // synchronized update, where the terminal has it
 constexpr char EndFrame[] = "\x1b[?2026l";
-constexpr char EnterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
-constexpr char LeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
-
-// The terminal's settings before raw mode, for the signal handler.
-struct termios gSavedMode;
-volatile sig_atomic_t gRawMode = 0;
-volatile sig_atomic_t gKittyShown = 0;
-
-void WriteAll(const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(STDOUT_FILENO, data, size);
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
-void RestoreTerminal() {
-  if (!gRawMode) return;
-  gRawMode = 0;
-  if (gKittyShown) WriteAll(KittyDeleteSequence, sizeof KittyDeleteSequence - 1);
-  gKittyShown = 0;
-  WriteAll(LeaveSequence, sizeof LeaveSequence - 1);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedMode);
-}
-
-// Puts the terminal back, then dies of the signal as it would have.
-void OnSignal(int signal) {
-  RestoreTerminal();
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
 struct ChafaUnref {
   void operator()(ChafaTermInfo* p) const { chafa_term_info_unref(p); }
   void operator()(ChafaCanvasConfig* p) const { chafa_canvas_config_unref(p); }
@@ -130,22 +96,35 @@ std::unique_ptr<ChafaTermInfo, ChafaUnref> RichInfo() {
   return info;
 }
 
+// The screen's block characters: with cells twice as tall as wide, 640 x 240
+// takes 16 columns for 3 rows; at most a cell for 4 x 4 pixels, above the
+// status line.
+struct BlockGeometry {
+  int cols, rows;
+};
+BlockGeometry BlocksIn(int cols, int rows) {
+  cols = std::min(cols, Width / 4);
+  rows = std::max(1, std::min(rows - 1, cols * 3 / 16));
+  return {std::max(1, std::min(cols, rows * 16 / 3)), rows};
+}
+
 class ChafaTerminal final : public Terminal {
  public:
   ChafaTerminal(const MachineLink& handheld, TerminalMode forced)
       : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)),
         utf8_(LocaleIsUtf8()) {
-    enterRawMode();
-    TerminalAbilities abilities = AbilitiesOf(info_.get());
-    if (forced == TerminalMode::Auto && !abilities.kitty && !abilities.sixel) ask(abilities);
-    mode_ = ChooseMode(forced, abilities);
-    abilities.kitty = abilities.sixel = abilities.iterm2 = false;
+    abilities_ = AbilitiesOf(info_.get());
+    // Asked unless a kitty picture is sure: a sixel picture needs the terminal's limit.
+    bool maySixel = forced == TerminalMode::Sixel || (forced == TerminalMode::Auto && !abilities_.kitty);
+    if (maySixel) ask(abilities_);
+    mode_ = ChooseMode(forced, abilities_);
+    TerminalAbilities characters = abilities_;
+    characters.kitty = characters.sixel = characters.iterm2 = false;
     // Characters where a picture cannot be sized: in the best colours there are.
-    blockMode_ = IsPictureMode(mode_) ? ChooseMode(TerminalMode::Auto, abilities) : mode_;
+    blockMode_ = IsPictureMode(mode_) ? ChooseMode(TerminalMode::Auto, characters) : mode_;
     if (forced != TerminalMode::Auto) chafa_term_info_supplement(info_.get(), RichInfo().get());
     present();
   }
-  ~ChafaTerminal() override { RestoreTerminal(); }
 
   void onActivity() override {
     if (!pacer_.due()) return;
@@ -154,40 +133,46 @@ class ChafaTerminal final : public Terminal {
   }
 
   void waitForKeys(std::chrono::milliseconds limit) override {
+    text_.waiting();
     present();
-    readKeys(static_cast<int>(limit.count()));
+    if (readKeys(static_cast<int>(limit.count()))) text_.answered();
   }
 
   bool closed() const override { return closed_; }
   bool ownsTerminal() const override { return true; }
+  void programText(std::string_view text) override { text_.printed(text); }
 
   void present() override {
+    if (!session_.ready()) return;  // stopped, or continued in the background
     struct winsize size {};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
     unsigned short cols = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
     const uint8_t* screen = handheld_.screen();
-    bool resized = cols != cols_ || rows != rows_ || size.ws_xpixel != xpixels_ || size.ws_ypixel != ypixels_;
+    bool whole = session_.takeRedraw() || cols != cols_ || rows != rows_ || size.ws_xpixel != xpixels_ ||
+                 size.ws_ypixel != ypixels_;
     bool sameScreen = !shown_.empty() && std::equal(shown_.begin(), shown_.end(), screen);
-    if (resized) {
+    if (whole) {
       lines_.clear();  // draw everything
-      WriteAll("\x1b[2J", 4);
+      session_.write("\x1b[2J");
     }
     cols_ = cols;
     rows_ = rows;
     xpixels_ = size.ws_xpixel;
     ypixels_ = size.ws_ypixel;
-    if (!sameScreen || resized) {
+    if (!sameScreen || whole) {
       shown_.assign(screen, screen + Shown::Bytes);
       draw();
     }
-    drawStatus(resized);
+    drawText(whole);
   }
 
   void linger() override {
     while (!closed_) {
       present();
       struct pollfd in {STDIN_FILENO, POLLIN, 0};
-      if (poll(&in, 1, 100) > 0) {
+      if (!session_.ready()) {
+        poll(nullptr, 0, 100);
+      } else if (poll(&in, 1, 100) > 0) {
         char discard[64];
         if (read(STDIN_FILENO, discard, sizeof discard) >= 0) return;  // the key ends it, unread by the shell
       }
@@ -195,23 +180,10 @@ class ChafaTerminal final : public Terminal {
   }
 
  private:
-  void enterRawMode() {
-    tcgetattr(STDIN_FILENO, &gSavedMode);
-    struct termios raw = gSavedMode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    gRawMode = 1;
-    for (int signal : Signals) std::signal(signal, OnSignal);
-    WriteAll(EnterSequence, sizeof EnterSequence - 1);
-  }
-
   // Asks the terminal what it shows, waiting a short while for its answers;
   // keys typed meanwhile go on to the keyboard.
   void ask(TerminalAbilities& abilities) {
-    WriteAll(TerminalQuestions, sizeof TerminalQuestions - 1);
+    session_.write(TerminalQuestions);
     std::string answers;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (!ReadAnswers(answers, abilities)) {
@@ -228,9 +200,17 @@ class ChafaTerminal final : public Terminal {
 
   // The picture's scale in this window, 0 when it must be drawn in characters.
   int pictureScale() const {
-    if (!IsPictureMode(mode_) || !xpixels_ || !ypixels_ || rows_ < 2) return 0;
+    if (!xpixels_ || !ypixels_ || rows_ < 2) return 0;
     int cellHeight = ypixels_ / rows_;
-    return PictureScale(xpixels_, cellHeight * (rows_ - 1));  // the last line is the status line
+    return PictureScaleIn(mode_, abilities_, xpixels_, cellHeight * (rows_ - 1));  // the last line is the status line
+  }
+
+  // The lines the screen takes from the top.
+  int screenRows() const {
+    int scale = pictureScale();
+    if (!scale) return BlocksIn(cols_, rows_).rows;
+    int cellHeight = ypixels_ / rows_;
+    return (Height * scale + cellHeight - 1) / cellHeight;
   }
 
   std::unique_ptr<ChafaCanvasConfig, ChafaUnref> config() {
@@ -241,11 +221,8 @@ class ChafaTerminal final : public Terminal {
     std::unique_ptr<ChafaSymbolMap, ChafaUnref> symbols(chafa_symbol_map_new());
     chafa_symbol_map_add_by_tags(symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
     chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-    // With cells twice as tall as wide, 640 x 240 takes 16 columns for 3 rows.
-    int cols = std::min<int>(cols_, Width / 4);
-    int rows = std::max(1, std::min<int>(rows_ - 1, cols * 3 / 16));
-    cols = std::max(1, std::min(cols, rows * 16 / 3));
-    chafa_canvas_config_set_geometry(config.get(), cols, rows);
+    BlockGeometry blocks = BlocksIn(cols_, rows_);
+    chafa_canvas_config_set_geometry(config.get(), blocks.cols, blocks.rows);
     return config;
   }
 
@@ -255,7 +232,7 @@ class ChafaTerminal final : public Terminal {
       out += "\x1b[H";
       if (mode_ == TerminalMode::Kitty) {
         out += KittyPicture(shown_.data(), scale, KittyId);
-        gKittyShown = 1;
+        session_.kittyShown();
       } else if (mode_ == TerminalMode::Sixel) {
         out += SixelPicture(shown_.data(), scale);
       } else {
@@ -265,7 +242,7 @@ class ChafaTerminal final : public Terminal {
       out += drawBlocks();
     }
     out += EndFrame;
-    WriteAll(out.data(), out.size());
+    session_.write(out);
   }
 
   // Only the lines that changed are written again.
@@ -294,58 +271,66 @@ class ChafaTerminal final : public Terminal {
     return out;
   }
 
-  // The last line: what is shown, the power source and the speed, when they change.
-  void drawStatus(bool always) {
-    std::string status = handheld_.status(utf8_);
-    if (status == status_ && !always) return;
-    status_ = status;
-    std::string out = "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + fit(status, cols_);
-    WriteAll(out.data(), out.size());
-  }
-
-  // At most `cols` characters, a UTF-8 sequence never cut.
-  std::string fit(const std::string& text, size_t cols) const {
-    size_t chars = 0, at = 0;
-    for (; at < text.size(); ++at) {
-      bool continuation = utf8_ && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-      if (!continuation && chars++ == cols) break;
+  // Below the screen, what the program printed since the last wait, its
+  // last lines; the last line says what is shown, the power source and the
+  // speed, or, where no line is free below the screen, the text's last line.
+  void drawText(bool always) {
+    int free = std::max(0, rows_ - 1 - screenRows());
+    std::vector<std::string> lines = LastLines(text_.text(), cols_, free, utf8_);
+    std::vector<std::string> last = LastLines(text_.text(), cols_, 1, utf8_);
+    std::string bottom = free > 0 || last.empty() ? FitCells(handheld_.status(utf8_), cols_, utf8_) : last.back();
+    std::string out;
+    if (always || lines != textLines_) {
+      for (int row = 0; row < free; ++row)
+        out += "\x1b[" + std::to_string(rows_ - free + row) + ";1H\x1b[0m\x1b[2K" +
+               (static_cast<size_t>(row) < lines.size() ? lines[row] : "");
+      textLines_ = lines;
     }
-    return text.substr(0, at);
+    if (always || bottom != bottom_) out += "\x1b[" + std::to_string(rows_) + ";1H\x1b[0m\x1b[2K" + bottom;
+    bottom_ = bottom;
+    if (!out.empty()) session_.write(out);
   }
 
   // Keys from the terminal into the keyboard buffer; an Esc alone is told
-  // from the start of a sequence by a short pause.
-  void readKeys(int waitMs) {
-    struct pollfd in {STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, waitMs) <= 0) {
-      if (parser_.pending()) type(parser_.timeout());
-      return;
+  // from the start of a sequence by a short pause. True when a key was typed.
+  bool readKeys(int waitMs) {
+    if (!session_.ready()) {
+      poll(nullptr, 0, waitMs);  // the terminal is the shell's until the run is in the foreground again
+      return false;
     }
+    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, waitMs) <= 0) return parser_.pending() && type(parser_.timeout());
     char buffer[64];
     ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
       closed_ = true;  // the terminal has gone: every wait gets Esc
-      return;
+      return false;
     }
-    if (n > 0) type(parser_.feed(std::string(buffer, static_cast<size_t>(n))));
-    if (parser_.pending() && poll(&in, 1, 30) <= 0) type(parser_.timeout());
+    bool typed = n > 0 && type(parser_.feed(std::string(buffer, static_cast<size_t>(n))));
+    if (parser_.pending() && poll(&in, 1, 30) <= 0) typed |= type(parser_.timeout());
+    return typed;
   }
 
-  void type(const std::vector<uint16_t>& keys) const {
+  bool type(const std::vector<uint16_t>& keys) const {
     for (uint16_t key : keys) handheld_.type(key);
+    return !keys.empty();
   }
 
+  TerminalSession session_;  // first made and last undone: raw mode and the alternate screen
   MachineLink handheld_;
   std::unique_ptr<ChafaTermInfo, ChafaUnref> info_;
   bool utf8_;
+  TerminalAbilities abilities_;
   TerminalMode mode_ = TerminalMode::Symbols;
   TerminalMode blockMode_ = TerminalMode::Symbols;
   TerminalKeyParser parser_;
   FramePacer pacer_;
+  ProgramText text_;
   std::vector<uint8_t> shown_;
-  std::vector<std::string> lines_;
-  std::string status_;
-  unsigned short cols_ = 0, rows_ = 0, xpixels_ = 0, ypixels_ = 0;
+  std::vector<std::string> lines_, textLines_;
+  std::string bottom_;
+  int cols_ = 0, rows_ = 0;
+  unsigned short xpixels_ = 0, ypixels_ = 0;
   bool closed_ = false;
 };
 
@@ -356,6 +341,8 @@ std::unique_ptr<Terminal> Terminal::Open(const MachineLink& handheld, TerminalMo
     why = "standard input and output are not a terminal";
     return nullptr;
   }
+  why = CannotAddressCursor(std::getenv("TERM"));
+  if (!why.empty()) return nullptr;
   return std::make_unique<ChafaTerminal>(handheld, mode);
 }
 

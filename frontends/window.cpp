@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <future>
@@ -19,6 +20,7 @@
 
 #include "frontends/display_probe.h"
 #include "frontends/sdl_keys.h"
+#include "frontends/window_layout.h"
 
 namespace frontends {
 
@@ -120,6 +122,52 @@ struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 
+// The window's place on the desktop: at the scale asked (0: none), as large
+// as the usable desktop takes, centred on it; and once the window manager has
+// framed the window, small enough for the frame to fit too.
+class DesktopPlace {
+ public:
+  explicit DesktopPlace(int asked) : asked_(asked) {
+    SDL_Rect usable;
+    known_ = SDL_GetDisplayUsableBounds(0, &usable) == 0 || SDL_GetDisplayBounds(0, &usable) == 0;
+    if (known_) desktop_ = {usable.x, usable.y, usable.w, usable.h};
+  }
+
+  Area window() const {
+    if (known_) return WindowArea(WindowScale(asked_, desktop_), desktop_);
+    int scale = asked_ ? asked_ : 2;
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), Width * scale,
+            Height * scale};
+  }
+
+  // Called about once a frame: the frame comes a moment after the window,
+  // and a window whose frame passes the desktop's edge is made smaller once;
+  // true when it was.
+  bool fitFrame(SDL_Window* window) {
+    if (!known_ || framed_ || frames_-- <= 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0)
+      return false;
+    framed_ = true;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return false;
+    Area inside{desktop_.x + left, desktop_.y + top, desktop_.width - left - right, desktop_.height - top - bottom};
+    Area place = WindowArea(WindowScale(asked_, inside), inside);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (place.width >= width) return false;
+    SDL_SetWindowSize(window, place.width, place.height);
+    SDL_SetWindowPosition(window, place.x, place.y);
+    return true;
+  }
+
+ private:
+  int asked_;
+  bool known_ = false;
+  Area desktop_;
+  bool framed_ = false;
+  int frames_ = 60;  // about a second for the window manager to frame it
+};
+
 // The window's own thread: it alone calls SDL, so that drawing never holds
 // up the program.
 class WindowThread {
@@ -149,8 +197,11 @@ class WindowThread {
       opened.set_value(SDL_GetError());
       return;
     }
-    std::unique_ptr<SDL_Window, SdlDeleter> window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                                                    SDL_WINDOWPOS_CENTERED, Width * scale, Height * scale, 0));
+    DesktopPlace desktop(scale);
+    Area place = desktop.window();
+    std::unique_ptr<SDL_Window, SdlDeleter> window(
+        SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE));
+    if (window) SDL_SetWindowMinimumSize(window.get(), Width, Height);
     if (!window || !SDL_GetWindowSurface(window.get())) {
       std::string error = SDL_GetError();
       window.reset();
@@ -161,37 +212,47 @@ class WindowThread {
     }
     quiet.reset();
     opened.set_value("");
-    loop(window.get());
+    loop(window.get(), desktop);
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   // About sixty times a second: events, then the picture if a new one came.
-  void loop(SDL_Window* window) {
+  void loop(SDL_Window* window, DesktopPlace& desktop) {
     ShownBytes shown{};
     std::string title;
     bool drawn = false;
+    int settling = 0;
     while (!stop_) {
       SDL_Event event;
       bool redraw = false;
       if (SDL_WaitEventTimeout(&event, 16)) {
-        do redraw |= handle(event);
+        do redraw |= handle(window, event);
         while (SDL_PollEvent(&event));
       }
+      // A resize the window asks for itself is carried out by the window
+      // manager in its own time, which can clear what was drawn after it:
+      // drawn again for a little while.
+      if (desktop.fitFrame(window)) settling = 30;
       if (exchange_.take(shown, title)) {
         SDL_SetWindowTitle(window, title.c_str());
         redraw = true;
       }
-      if (redraw || !drawn) drawn = draw(window, shown);
+      if (redraw || !drawn || settling-- > 0) drawn = draw(window, shown);
     }
   }
 
   // Returns whether the window needs drawing anew.
-  bool handle(const SDL_Event& event) {
+  bool handle(SDL_Window* window, const SDL_Event& event) {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       exchange_.close();
     } else if (event.type == SDL_KEYDOWN) {
-      if (event.key.keysym.sym == SDLK_c && (event.key.keysym.mod & KMOD_CTRL)) {
+      if (TogglesFullScreen(event.key.keysym)) {
+        if (!event.key.repeat) {
+          bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+          SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+      } else if (event.key.keysym.sym == SDLK_c && (event.key.keysym.mod & KMOD_CTRL)) {
         std::raise(SIGINT);  // Ctrl-C ends the run here as it does in a terminal
       } else if (std::optional<uint16_t> key = BiosKeyOf(event.key.keysym)) {
         exchange_.pushKey(*key);
@@ -202,19 +263,30 @@ class WindowThread {
     return event.type == SDL_WINDOWEVENT;
   }
 
-  // Each screen pixel as a block of whole window pixels, sharp.
+  // Each screen pixel as a square of whole window pixels, sharp, at the
+  // largest scale the window takes, centred on black.
   static bool draw(SDL_Window* window, const ShownBytes& screen) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface || surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    if (!surface || surface->format->BytesPerPixel != 4) return false;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_LockSurface(surface) != 0) return false;
     uint32_t colour[4];
     for (int v = 0; v < 4; ++v) colour[v] = SDL_MapRGB(surface->format, GreyOfValue[v], GreyOfValue[v], GreyOfValue[v]);
-    int scale = std::max(1, std::min(surface->w / Width, surface->h / Height));
-    for (int y = 0; y < Height; ++y) {
-      auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * scale * surface->pitch);
-      for (int x = 0; x < Width; ++x)
-        std::fill_n(line + x * scale, scale, colour[Shown::ValueAt(screen.data(), x, y)]);
-      for (int k = 1; k < scale; ++k)
-        std::copy_n(line, Width * scale, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(line) + k * surface->pitch));
+    Area area = ScreenArea(surface->w, surface->h);
+    int scale = area.width / Width;
+    // Only what lies inside the window is drawn: a window smaller than the screen cuts it.
+    int left = std::max(0, area.x), right = std::min(surface->w, area.x + area.width);
+    int top = std::max(0, area.y), bottom = std::min(surface->h, area.y + area.height);
+    auto line = [surface](int y) {
+      return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    };
+    for (int y = top; y < bottom; ++y) {
+      if (y > top && (y - area.y) % scale != 0) {
+        std::copy(line(y - 1) + left, line(y - 1) + right, line(y) + left);  // the same screen row again
+        continue;
+      }
+      int row = (y - area.y) / scale;
+      for (int x = left; x < right; ++x) line(y)[x] = colour[Shown::ValueAt(screen.data(), (x - area.x) / scale, row)];
     }
     SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window);

@@ -50,6 +50,7 @@ void ConsoleOutput::operator()(std::string_view bytes) {
 
 void ConsoleOutput::write(std::string_view text) const {
   std::string shown = visible_ ? VisibleText(text, toUtf8_) : std::string(text);
+  if (sink_) return sink_(shown);
   std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fflush(stdout);
 }

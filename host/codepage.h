@@ -2,20 +2,24 @@
 // becomes UTF-8 on the way out, UTF-8 becomes code page 932 on the way in.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace host {
 
 bool LocaleIsUtf8();
 
-// Writes the program's console bytes to standard output, converted when
-// asked; visible: control characters shown as escapes (standard output is a
-// terminal).
+// Writes the program's console bytes to standard output (or to `sink`),
+// converted when asked; visible: control characters shown as escapes
+// (standard output is a terminal).
 class ConsoleOutput {
  public:
-  explicit ConsoleOutput(bool toUtf8, bool visible = false) : toUtf8_(toUtf8), visible_(visible) {}
+  using Sink = std::function<void(std::string_view)>;
+  explicit ConsoleOutput(bool toUtf8, bool visible = false, Sink sink = nullptr)
+      : toUtf8_(toUtf8), visible_(visible), sink_(std::move(sink)) {}
   void operator()(std::string_view bytes);
 
  private:
@@ -23,6 +27,7 @@ class ConsoleOutput {
 
   bool toUtf8_;
   bool visible_;
+  Sink sink_;
   std::string pending_;  // a lead byte whose second byte has not come yet
 };
 

@@ -9,6 +9,7 @@
 
 #include "frontends/frontend_entry.h"
 #include "host/module_loader.h"
+#include "host/visible_text.h"
 
 namespace host {
 
@@ -28,8 +29,9 @@ bool MayShow() {
 // The machine as the module reaches it: the link's calls, on the handheld.
 machine::Machine& Handheld(void* machine) { return *static_cast<machine::Machine*>(machine); }
 
+// The picture's name in it can carry controls: shown as escapes, as every message shows them.
 size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
-  std::string status = frontends::StatusText(Handheld(machine), utf8 != 0);
+  std::string status = VisibleLine(frontends::StatusText(Handheld(machine), utf8 != 0), utf8 != 0);
   if (size) {
     size_t n = std::min(status.size(), size - 1);
     status.copy(text, n);
@@ -69,6 +71,7 @@ class LoadedFrontend final : public frontends::Frontend {
   void present() override { link_.present(link_.frontend); }
   void linger() override { link_.linger(link_.frontend); }
   bool ownsTerminal() const override { return link_.owns_terminal(link_.frontend) != 0; }
+  void programText(std::string_view text) override { link_.program_text(link_.frontend, text.data(), text.size()); }
 
  private:
   PexloMachineLink machine_;  // lent to the module for the front-end's life
@@ -92,8 +95,11 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
   }
   PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
   auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
-  if (!frontend->opened()) return nullptr;
-  return frontend;
+  if (frontend->opened()) return frontend;
+  // An automatic choice goes on unshown; a person at a terminal is told why.
+  if (choice == frontends::Display::Auto && !why.empty() && isatty(STDERR_FILENO))
+    std::cerr << "pexlo: " << why << "; the run is not shown\n";
+  return nullptr;
 }
 
 }  // namespace host

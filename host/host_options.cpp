@@ -217,7 +217,8 @@ Host options (before the picture; a lone -- ends them):
   --display=auto|window|terminal|none
                          where the screen is shown: auto picks a window on a
                          desktop, else the terminal, else nowhere
-  --scale=N              window scale, 1 to 8 (default 2)
+  --scale=N              window scale, 1 to 8 (default: the largest up to 2
+                         that fits the desktop)
   --terminal=auto|truecolor|256|16|symbols|sixel|kitty|iterm2
                          how the terminal draws: auto asks the terminal; the
                          others force greys in 24-bit, 256 or 16 colours,

@@ -24,7 +24,7 @@ struct HostOptions {
   bool quiet = false;    // no line for a picture not shown or not saved
   bool verbose = false;  // a line for every picture handled
   Display display = Display::Auto;
-  int scale = 2;
+  int scale = 0;  // the window's; 0: the largest up to 2 that the desktop takes
   frontends::TerminalMode terminal = frontends::TerminalMode::Auto;
   machine::MachineKind kind = machine::MachineKind::MobileGear;
   std::optional<uint16_t> batteryVersion = 0x0101;

@@ -21,7 +21,7 @@ void HostMessages::release() {
 }
 
 void HostMessages::write(const std::string& text) const {
-  std::string line = "pexlo: " + (visible_ ? VisibleText(text, utf8_) : text) + "\n";
+  std::string line = "pexlo: " + (visible_ ? VisibleLine(text, utf8_) : text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -120,22 +120,27 @@ void CheckOutputs(const HostOptions& options) {
   if (!reason.empty()) throw UsageError("pexlo: " + options.frames + ": cannot write the --frames pictures: " + reason);
 }
 
+// The program's console; while `holder` owns the terminal, what the program
+// prints is held for standard output and shown by the holder meanwhile.
 struct HeldConsole {
-  HeldConsole(bool utf8, bool visible) : out(utf8, visible) {}
+  HeldConsole(bool utf8, bool visible)
+      : out(utf8, visible), shown(utf8, true, [this](std::string_view text) { holder->programText(text); }) {}
   void write(std::string_view bytes) {
-    if (hold) {
+    if (holder) {
       held.append(bytes);
+      shown(bytes);
     } else {
       out(bytes);
     }
   }
   void release() {
-    hold = false;
+    holder = nullptr;
     if (!held.empty()) out(held);
     held.clear();
   }
   ConsoleOutput out;
-  bool hold = false;
+  ConsoleOutput shown;
+  frontends::Frontend* holder = nullptr;
   std::string held;
 };
 
@@ -169,7 +174,16 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
   }
 }
 
-int Run(const HostOptions& options) {
+// The maker, noting for the run's outcomes what it did with each picture.
+machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath) {
+    machine::MadePicture picture = make(hostPath);
+    made = {true, picture.kind, picture.reason};
+    return picture;
+  };
+}
+
+int Run(const HostOptions& options, machine::PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   HostMessages messages(isatty(STDERR_FILENO) == 1, utf8);
   HostOutputs outputs(messages);
@@ -178,16 +192,14 @@ int Run(const HostOptions& options) {
   CheckOutputs(options);
   MadeNote made;
   std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
-  if (options.decode || options.fit != Fit::None) {
+  if (maker) {
+    config.pictureMaker = Noted(std::move(maker), made);
+  } else if (options.decode || options.fit != Fit::None) {
     std::string why;
     std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
     if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
     ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
-    config.pictureMaker = [&ahead, &made](const std::filesystem::path& hostPath) {
-      machine::MadePicture picture = ahead->take(hostPath);
-      made = {true, picture.kind, picture.reason};
-      return picture;
-    };
+    config.pictureMaker = Noted([&ahead](const std::filesystem::path& hostPath) { return ahead->take(hostPath); }, made);
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -216,8 +228,8 @@ int Run(const HostOptions& options) {
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
-  console->hold = frontend && frontend->ownsTerminal();
-  if (console->hold) messages.hold();
+  if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
+  if (console->holder) messages.hold();
   PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
 
@@ -253,7 +265,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv) {
+int RunHost(int argc, char** argv, machine::PictureMaker maker) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
@@ -268,7 +280,7 @@ int RunHost(int argc, char** argv) {
     return 0;
   }
   try {
-    return Run(parsed.options);
+    return Run(parsed.options, std::move(maker));
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

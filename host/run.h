@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/made_pictures.h"
+
 namespace machine {
 class Machine;
 }
@@ -16,6 +18,8 @@ namespace host {
 void RunProgram(machine::Machine& handheld, std::vector<std::string> args);
 
 // Returns the exit status: 0 after a run, 2 for a bad host command line.
-int RunHost(int argc, char** argv);
+// maker, when given, makes the pictures the program opens in place of the
+// decoder module (the page has the browser decode them).
+int RunHost(int argc, char** argv, machine::PictureMaker maker = {});
 
 }  // namespace host

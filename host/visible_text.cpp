@@ -21,14 +21,12 @@ void Escape(unsigned char c, std::string& out) {
   out += octal;
 }
 
-}  // namespace
-
-std::string VisibleText(std::string_view text, bool utf8) {
+std::string Visible(std::string_view text, bool utf8, bool lineEnds) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+    if ((c == '\n' && lineEnds) || (c >= 0x20 && c < 0x7F)) {
       out += static_cast<char>(c);
     } else if (c < 0x20 || c == 0x7F) {
       Escape(c, out);
@@ -43,5 +41,11 @@ std::string VisibleText(std::string_view text, bool utf8) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string VisibleText(std::string_view text, bool utf8) { return Visible(text, utf8, true); }
+
+std::string VisibleLine(std::string_view text, bool utf8) { return Visible(text, utf8, false); }
 
 }  // namespace host

@@ -32,7 +32,7 @@ rules=(
   "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
-  "web|web/ host/ machine/ frontends/|.|$(anyof "$display" "$imaging")"
+  "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h|.|$(anyof "$display" "$imaging")"
   "tests bench fuzz tools|*|.|$(anyof "$display" "$imaging" "$page")"
 )
 

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when missing; with --tests,
-# also those the tests need (a virtual X server and tools to drive it, tmux,
-# man and groff, the package tools and lintian, the desktop entry's and the
-# AppStream data's validators, xterm and kitty, and the page's); with
-# --web, those the page needs (Emscripten, its Node tools, and chromium for
-# the page's test). Says so in one line; apt's output goes to LOG (default
-# build/packages.log beside this script), whose end is shown when it fails.
+# also those the tests need (a virtual X server, a window manager and tools
+# to drive them, tmux, man and groff, the package tools and lintian, the
+# desktop entry's and the AppStream data's validators, xterm and kitty, and
+# the page's); with --web, those the page needs (Emscripten, its Node tools,
+# and chromium for the page's test). Says so in one line; apt's output goes
+# to LOG (default build/packages.log beside this script), whose end is shown
+# when it fails.
 #   tools/install_deps.sh [--tests|--web] [LOG]
 here="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev zlib1g-dev libvips-dev librsvg2-bin)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev libncurses-dev zlib1g-dev
+          libvips-dev librsvg2-bin)
 web_packages=(emscripten node-acorn nodejs chromium)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
-             groff-base man-db dpkg-dev file lintian desktop-file-utils appstream xterm kitty xauth)
+             groff-base man-db dpkg-dev file lintian desktop-file-utils appstream xterm kitty xauth openbox)
   packages+=("${web_packages[@]}")
   shift
 elif [ "${1:-}" = --web ]; then

@@ -10,7 +10,7 @@ export class Browser {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pexlo-chromium-'));
     const flags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
-      '--window-size=1400,1000'];
+      '--window-size=1400,900'];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
     const child = spawn(executable, [...flags, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     return new Browser(child, profile);
@@ -52,7 +52,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(this, sessionId);
+    return new Page(this, sessionId, targetId);
   }
 
   async close() {
@@ -65,9 +65,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.errors = [];
     browser.listeners.push((m) => {
       if (m.sessionId !== sessionId) return;
@@ -78,13 +79,41 @@ export class Page {
 
   send(method, params) { return this.browser.send(method, params, this.sessionId); }
 
+  close() { return this.browser.send('Target.closeTarget', { targetId: this.targetId }); }
+
   async open(url) {
     await this.send('Runtime.enable');
     await this.send('Page.enable');
+    await this.until('Page.navigate', { url });
+  }
+
+  reload() { return this.until('Page.reload'); }
+
+  // Sends a command that loads the page, and waits for the page's load.
+  async until(method, params = {}) {
     const loaded = new Promise((resolve) => { this.loaded = resolve; });
-    await this.send('Page.navigate', { url });
+    await this.send(method, params);
     await loaded;
   }
+
+  // The page seen at width x height CSS pixels; mobile: as a phone, with a
+  // touch screen and no mouse.
+  async view(width, height, mobile = false) {
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: mobile ? 3 : 1, mobile });
+    await this.send('Emulation.setTouchEmulationEnabled', { enabled: mobile, maxTouchPoints: mobile ? 5 : 1 });
+    await this.send('Emulation.setEmitTouchEventsForMouse', { enabled: mobile, configuration: 'mobile' });
+    while (await this.evaluate('innerWidth') !== width) await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+
+  // A finger put down at the first point, moved through the others and lifted.
+  async swipe(points) {
+    const at = ([x, y]) => ({ touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', ...at(points[0]) });
+    for (const point of points.slice(1)) await this.send('Input.dispatchTouchEvent', { type: 'touchMove', ...at(point) });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  tap(x, y) { return this.send('Input.synthesizeTapGesture', { x, y, gestureSourceType: 'touch' }); }
 
   // The value of a page expression (awaited when a promise).
   async evaluate(expression) {

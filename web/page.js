@@ -9,16 +9,34 @@
   const context = canvas.getContext('2d');
   const frame = context.createImageData(640, 240);
   const saved = new Map();  // MGG name -> bytes
-  const output = [];  // {stream, bytes} chunks in the order written
+  const output = [];  // {stream, bytes, usage} chunks in the order written
   // Both streams are UTF-8: the program's code page 932 is converted by the
   // host, as in a UTF-8 terminal on Linux.
   const decoder = new TextDecoder('utf-8');
+  const pictures = new BrowserPictures(planFit);
+  const original = new OriginalView($('original'));
+  const waits = new WaitLine($('wait'));
   let queue = Promise.resolve();
   let pending = false;
   let pexlo = null;
+  let running = false;  // a run of the program is going on
+  let stopping = false;  // the person stopped it: every wait gets Esc
+  let usage = true;  // the program's output is its usage text, shown on loading
+  let shown = { name: '', width: 0, height: 0, firstRow: 0 };
+  let opened = false;  // a picture was opened that is not yet shown
+  let printed = [];  // the last bytes the program has printed since its last wait
+
+  // How the program's side fits a picture of width x height (fit: 1 inside, 2 fill).
+  function planFit(width, height, fit, jpeg) {
+    const at = pexlo._malloc(6 * 4);
+    pexlo._PexloPagePlanFit(width, height, fit, jpeg ? 1 : 0, at);
+    const [scaledWidth, scaledHeight, left, top, w, h] = pexlo.HEAP32.slice(at >> 2, (at >> 2) + 6);
+    pexlo._free(at);
+    return { scaledWidth, scaledHeight, left, top, width: w, height: h };
+  }
 
   // One value (0-3) a pixel, row after row.
-  function show(values, status) {
+  function show(values, status, picture) {
     const d = frame.data;
     for (let i = 0, o = 0; i < values.length; ++i, o += 4) {
       const g = Greys[values[i]];
@@ -27,13 +45,20 @@
     }
     context.putImageData(frame, 0, 0);
     $('status').textContent = status;
+    if (picture.name !== shown.name) {
+      if (!opened) original.clear();  // an MGG file, which the browser does not show
+      opened = false;
+    }
+    shown = picture;
+    original.follow(picture.firstRow);
   }
 
   function write(stream, byte) {
     if (byte === null || byte === undefined) return;
     const last = output[output.length - 1];
-    if (last && last.stream === stream) last.bytes.push(byte & 0xff);
-    else output.push({ stream, bytes: [byte & 0xff] });
+    if (last && last.stream === stream && last.usage === usage) last.bytes.push(byte & 0xff);
+    else output.push({ stream, bytes: [byte & 0xff], usage });
+    if (stream === 'out' && printed.push(byte & 0xff) > 512) printed = printed.slice(-256);  // its end tells the wait
     if (!pending) {
       pending = true;
       requestAnimationFrame(renderOutput);
@@ -45,20 +70,30 @@
     for (const b of new TextEncoder().encode(text)) write('err', b);
   }
 
-  // The text written so far: both streams, or only 'out' or 'err'.
-  function outputText(stream = null) {
-    return output.filter((c) => !stream || c.stream === stream).map((c) => decoder.decode(new Uint8Array(c.bytes))).join('');
+  // The text written so far: both streams, or only 'out' or 'err'; the
+  // usage text's, or the runs' after it (usage: true or false).
+  function outputText(stream = null, ofUsage = null) {
+    return output.filter((c) => (!stream || c.stream === stream) && (ofUsage === null || c.usage === ofUsage))
+      .map((c) => decoder.decode(new Uint8Array(c.bytes))).join('');
   }
 
   function renderOutput() {
     pending = false;
+    $('usage-text').textContent = outputText(null, true);
     const panel = $('output');
-    panel.textContent = outputText();
+    panel.textContent = outputText(null, false);
     panel.scrollTop = panel.scrollHeight;
   }
 
+  function pictureChoices(options) {
+    return [Number($('fit').value), $('decode').checked ? 1 : 0, centred(options) ? 1 : 0];
+  }
+
+  // A fitted picture smaller than the screen lies in its middle, but for wallpaper.
+  const centred = (options) => !options.includes('-w');
+
   // One run of the program's command line; resolves to its exit status.
-  function run(args) {
+  function run(args, options = []) {
     const encoder = new TextEncoder();
     const bytes = args.map((a) => encoder.encode(a));
     const size = bytes.reduce((n, b) => n + b.length + 1, 0);
@@ -70,16 +105,23 @@
       o += b.length + 1;
     }
     $('stop').disabled = false;
-    return pexlo.ccall('PexloPageRun', 'number', ['number', 'number'], [at, args.length], { async: true })
+    running = true;
+    stopping = false;
+    waits.beginRun(options);
+    return pexlo.ccall('PexloPageRun', 'number', ['number', 'number', 'number', 'number', 'number'],
+      [at, args.length, ...pictureChoices(options)], { async: true })
       .finally(() => {
         pexlo._free(at);
         $('stop').disabled = true;
+        running = false;
+        waits.endRun();
+        pictures.drop();
       });
   }
 
   // A key for the run now shown. Called directly, not through ccall, which
   // would take over the promise of the run that waits.
-  function press(code, key, shift) {
+  function press(code, key, shift = false) {
     const encoder = new TextEncoder();
     const [c, k] = [encoder.encode(code), encoder.encode(key)];
     const at = pexlo._malloc(c.length + k.length + 2);
@@ -89,7 +131,36 @@
     pexlo.HEAPU8[at + c.length + 1 + k.length] = 0;
     const typed = pexlo._PexloPageKey(at, at + c.length + 1, shift ? 1 : 0);
     pexlo._free(at);
+    if (typed) waits.typed(code);
     return typed !== 0;
+  }
+
+  function stop() {
+    if (!pexlo) return;
+    stopping = true;
+    waits.set(null);
+    pexlo._PexloPageClose();
+  }
+
+  function waitBegins() {
+    window.pexloPage.waits++;
+    if (!stopping) waits.begin(shown, decoder.decode(new Uint8Array(printed)));
+    printed = [];
+  }
+
+  // What became of a picture the program opened: the original beside the screen.
+  function pictureOpened(path, made) {
+    opened = true;
+    waits.picture();
+    if (made) original.showMade(made.shown, { ...made.plan, centred: centred(waits.options) });
+    else original.showStored(() => pexlo.FS.readFile(path));
+  }
+
+  // The pictures of other formats among those the program will open, in
+  // order ({name, bytes}), to be decoded ahead: neither BMP nor MGG files.
+  function foresee(given) {
+    const other = given.filter(({ name, bytes }) => !/\.mgg$/i.test(name) && !(bytes[0] === 0x42 && bytes[1] === 0x4d));
+    pictures.foresee(other.map(({ name, bytes }) => ({ path: name, read: () => bytes })), Number($('fit').value), original.scale());
   }
 
   function clearDriveC() {
@@ -99,8 +170,7 @@
   }
 
   function programOptions() {
-    const chosen = [...document.querySelectorAll('#options input:checked')].map((box) => box.value);
-    return [`--power=${$('power').value}`, '--', ...chosen];
+    return [...document.querySelectorAll('#options input:checked')].map((box) => box.value);
   }
 
   // Files the run wrote (the MGG files it saved) become downloads.
@@ -133,27 +203,30 @@
     $('zip').disabled = saved.size === 0;
   }
 
+  const zip = () => StoredZip([...saved].map(([name, bytes]) => ({ name, bytes })), new Date());
+
   // The pictures given, each {name, bytes}, shown in one run as a shell's
   // glob gives them; a run already going is ended first.
   function showFiles(files) {
-    if (pexlo) pexlo._PexloPageClose();
+    if (running) stop();
     queue = queue.then(async () => {
+      usage = false;
       clearDriveC();
-      const names = [];
-      for (const file of files) {
-        const name = file.name.replace(/[/\\]/g, '_');
-        pexlo.FS.writeFile(`${DriveC}/${name}`, file.bytes);
-        names.push(name);
-      }
-      names.sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+      const given = files.map(({ name, bytes }) => ({ name: name.replace(/[/\\]/g, '_'), bytes }));
+      for (const { name, bytes } of given) pexlo.FS.writeFile(`${DriveC}/${name}`, bytes);
+      given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+      const names = given.map((file) => file.name);
       // The program reads an argument beginning with "-" as an option, so a
       // file named so is said to be left out, never handed over as one.
-      const pictures = names.filter((n) => !n.startsWith('-'));
+      const pictureNames = names.filter((n) => !n.startsWith('-'));
       for (const n of names.filter((n) => n.startsWith('-')))
         note(`pexlo: ${n}: left out: the program would read a name beginning with "-" as an option\n`);
-      if (!pictures.length) return 1;
+      if (!pictureNames.length) return 1;
       canvas.focus();
-      const status = await run(['pexlo', ...programOptions(), ...pictures]);
+      const options = programOptions();
+      printed = [];
+      foresee(given.filter((file) => !file.name.startsWith('-')));
+      const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...pictureNames], options);
       collectSaved(new Set(names));
       return status;
     });
@@ -162,6 +235,13 @@
 
   async function readFiles(list) {
     return Promise.all([...list].map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+  }
+
+  // Keys reach the program while it runs, wherever the page's focus is,
+  // except in the choices being made.
+  function onKey(e) {
+    if (!running || e.ctrlKey || e.altKey || e.metaKey || e.target.closest?.('select, input[type=text], textarea')) return;
+    if (press(e.code, e.key, e.shiftKey)) e.preventDefault();
   }
 
   function wire() {
@@ -176,18 +256,39 @@
       });
     }
     $('files').addEventListener('change', async (e) => showFiles(await readFiles(e.target.files)));
-    canvas.addEventListener('keydown', (e) => {
-      if (e.ctrlKey || e.altKey || e.metaKey || !pexlo) return;
-      if (press(e.code, e.key, e.shiftKey)) e.preventDefault();
-    });
-    $('stop').onclick = () => pexlo && pexlo._PexloPageClose();
-    $('zip').onclick = () => download('pexlo-mgg.zip', StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))));
+    document.addEventListener('keydown', onKey);
+    $('stop').onclick = stop;
+    $('zip').onclick = () => download('pexlo-mgg.zip', zip());
+    TouchKeys($('touch'), canvas, (code, key) => running && press(code, key), () => waits.scrolling);
+    waits.onChange = () => canvas.classList.toggle('scrolling', waits.scrolling);
   }
 
+  // For the browser test and the console: what the page holds.
+  window.pexloPage = {
+    waits: 0,  // the waits for a key begun so far
+    showFiles,
+    idle: () => queue,
+    saved: () => saved,
+    outputText,
+    press,
+    zip,
+  };
+
+  KeepScreenSize(document.querySelector('main'), [canvas, $('original')], (w, h) => original.resize(w, h));
+  if (location.protocol === 'file:') {
+    // Browsers load no program from a file: it has to be served.
+    $('status').textContent = 'not loaded';
+    $('serve').hidden = false;
+    window.pexloPage.ready = Promise.reject(new Error('the page is opened as a file'));
+    window.pexloPage.ready.catch(() => {});
+    return;
+  }
   // Loads the program and runs it without arguments: its usage text.
-  const ready = createPexlo({
+  window.pexloPage.ready = createPexlo({
     onScreen: show,
-    onWait: () => { window.pexloPage.waits++; },
+    onWait: waitBegins,
+    onOpened: pictureOpened,
+    pictures,
     preRun: [(m) => m.FS.init(() => null, (b) => write('out', b), (b) => write('err', b))],
   }).then((m) => {
     pexlo = m;
@@ -197,20 +298,10 @@
     queue = run(['pexlo']).then((s) => {
       $('status').textContent = 'ready';
       window.pexloPage.readyAt = performance.now();
+      // Kept for working offline once the page is up, not while it loads.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('service_worker.js').catch(() => {});
       return s;
     });
     return queue;
   });
-
-  // For the browser test and the console: what the page holds.
-  window.pexloPage = {
-    ready,
-    waits: 0,  // the waits for a key begun so far
-    showFiles,
-    idle: () => queue,
-    saved: () => saved,
-    outputText,
-    press,
-    zip: () => StoredZip([...saved].map(([name, bytes]) => ({ name, bytes }))),
-  };
 })();

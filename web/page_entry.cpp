@@ -2,7 +2,9 @@
 // on the canvas, and the page's stop.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "host/run.h"
 #include "web/page_frontend.h"
 #include "web/page_keys.h"
+#include "web/page_maker.h"
 
 namespace host {
 
@@ -23,11 +26,19 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
 
 }  // namespace host
 
+namespace {
+
+// The page's fit choice: 1 inside the screen, 2 covering it.
+web::PageFit FitOf(int fit) { return fit == 2 ? web::PageFit::Fill : web::PageFit::Inside; }
+
+}  // namespace
+
 extern "C" {
 
 // Runs the host's command line, given as `count` arguments separated by
-// NUL bytes (argument 0 first); returns the exit status.
-EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count) {
+// NUL bytes (argument 0 first), with the page's choices for pictures of
+// other formats (fit: 1 inside, 2 fill); returns the exit status.
+EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decodeRefused, int centred) {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) {
     args.emplace_back(joined);
@@ -36,7 +47,8 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  int status = host::RunHost(count, argv.data());
+  web::PictureChoices choices{FitOf(fit), decodeRefused != 0, centred != 0};
+  int status = host::RunHost(count, argv.data(), web::PageMaker(choices));
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
@@ -52,5 +64,13 @@ EMSCRIPTEN_KEEPALIVE int PexloPageKey(const char* code, const char* key, int shi
 
 // The person has gone: every wait of the shown run now gets Esc.
 EMSCRIPTEN_KEEPALIVE void PexloPageClose() { web::PageFrontend::Close(); }
+
+// How a picture of width x height is fitted, into plan: its scaled width
+// and height, then the left, top, width and height of the part kept.
+EMSCRIPTEN_KEEPALIVE void PexloPagePlanFit(int width, int height, int fit, int jpeg, int* plan) {
+  web::FitPlan fitted = web::PlanFit(width, height, FitOf(fit), jpeg != 0);
+  int values[] = {fitted.scaledWidth, fitted.scaledHeight, fitted.left, fitted.top, fitted.width, fitted.height};
+  std::copy(std::begin(values), std::end(values), plan);
+}
 
 }

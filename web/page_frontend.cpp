@@ -4,8 +4,10 @@
 
 #include <string>
 
-// The screen as one value a pixel, 640 x 240, and the status text.
-extern "C" void pexlo_page_show(const uint8_t* values, const char* status);
+// The screen as one value a pixel, 640 x 240, the status text, and the
+// picture shown: its host name, its size, the row at the top of the screen.
+extern "C" void pexlo_page_show(const uint8_t* values, const char* status, const char* name, int width, int height,
+                                int firstRow);
 extern "C" void pexlo_page_waits();
 
 namespace web {
@@ -26,7 +28,9 @@ PageFrontend::~PageFrontend() {
 
 void PageFrontend::present() {
   machine::ReadScreenValues(handheld_.screen().data(), values_);
-  pexlo_page_show(values_.data(), frontends::StatusText(handheld_, true).c_str());
+  const machine::ShownPicture& shown = handheld_.shown();
+  pexlo_page_show(values_.data(), frontends::StatusText(handheld_, true).c_str(), shown.hostName.c_str(), shown.width,
+                  shown.height, shown.firstRow);
 }
 
 // The run is over: the canvas keeps the picture, and the page is free at once.

@@ -16,9 +16,20 @@ function Crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// entries: [{name, bytes}]; returns the archive's bytes.
-function StoredZip(entries) {
+// A date as the zip format holds it: DOS's time and date, local time, to
+// two seconds (the format's years begin in 1980).
+function DosDateTime(date) {
+  const year = Math.min(Math.max(date.getFullYear(), 1980), 2107);
+  return {
+    time: (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1),
+    date: ((year - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate(),
+  };
+}
+
+// entries: [{name, bytes}], each dated `date`; returns the archive's bytes.
+function StoredZip(entries, date) {
   const encoder = new TextEncoder();
+  const when = DosDateTime(date);
   const parts = [];
   const central = [];
   let offset = 0;
@@ -33,6 +44,8 @@ function StoredZip(entries) {
     local.v.setUint32(0, 0x04034b50, true);
     local.v.setUint16(4, 20, true);
     local.v.setUint16(6, 0x0800, true);  // names in UTF-8
+    local.v.setUint16(10, when.time, true);
+    local.v.setUint16(12, when.date, true);
     local.v.setUint32(14, crc, true);
     local.v.setUint32(18, bytes.length, true);
     local.v.setUint32(22, bytes.length, true);
@@ -42,6 +55,8 @@ function StoredZip(entries) {
     dir.v.setUint16(4, 20, true);
     dir.v.setUint16(6, 20, true);
     dir.v.setUint16(8, 0x0800, true);
+    dir.v.setUint16(12, when.time, true);
+    dir.v.setUint16(14, when.date, true);
     dir.v.setUint32(16, crc, true);
     dir.v.setUint32(20, bytes.length, true);
     dir.v.setUint32(24, bytes.length, true);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal front-end in terminals that show pictures, under a virtual X
-# server: xterm with sixel graphics, found by asking the terminal, and kitty.
+# server: xterm with sixel graphics, found by asking the terminal, at a size
+# it takes, and kitty.
 # After two steps down a tall picture, a screenshot of the terminal is the
 # screen --snapshot writes, pixel for pixel (sixel's colour registers, set in
 # whole per cent, allow one level of 255 either way).
@@ -59,6 +60,10 @@ shows_exactly() {
 
 shows_exactly xterm +2+2 0.5% xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -geometry 100x30 -fa Monospace \
   -fs 10 -e "$run"
+# A wide xterm: a picture at scale 2 would pass the 1000 x 1000 pixels xterm
+# takes, which it says when asked; at scale 1 it is shown.
+shows_exactly xterm +2+2 0.5% xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -geometry 220x40 -fa Monospace \
+  -fs 10 -e "$run"
 shows_exactly kitty +0+0 0 kitty --config NONE -o font_size=10 -o remember_window_size=no \
   -o initial_window_width=1000 -o initial_window_height=600 -o window_padding_width=0 -o placement_strategy=top-left sh -c "$run"
-echo "pictures: 2 passed, 0 failed"
+echo "pictures: 3 passed, 0 failed"

@@ -20,11 +20,25 @@ TEST(TerminalAnswers, SixelFromDeviceAttributesKittyFromItsQuery) {
                  Case{"\x1b[?6", false, false, false},                    // not all there yet
                  Case{"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, false, true},  // kitty
                  Case{"\x1b_Gi=31;ENOTSUPPORTED\x1b\\\x1b[?62;4c", true, true, false},
-                 Case{"\x1b[?62;44c", true, false, false}}) {
+                 Case{"\x1b[?62;44c", true, false, false},
+                 Case{"\x1b[?2;0;1000;1000S\x1b[?62;22c", true, false, false},  // the graphics answer first
+                 Case{"\x1b[?2;0;4;4S", false, false, false}}) {
     TerminalAbilities a;
     EXPECT_EQ(frontends::ReadAnswers(c.answers, a), c.complete) << std::string(c.answers);
     EXPECT_EQ(a.sixel, c.sixel) << std::string(c.answers);
     EXPECT_EQ(a.kitty, c.kitty) << std::string(c.answers);
+  }
+}
+
+TEST(TerminalAnswers, TheLargestSixelPictureWhenTheTerminalSaysIt) {
+  struct Case { const char* answers; int width, height; };
+  for (Case c : {Case{"\x1b[?2;0;1000;1000S\x1b[?63;4c", 1000, 1000}, Case{"\x1b[?2;0;4096;2048S", 4096, 2048},
+                 Case{"\x1b[?2;3;0;0S\x1b[?63;4c", 0, 0}, Case{"\x1b[?2;0;1000;", 0, 0},
+                 Case{"\x1b[?2;0;-5;100S", 0, 0}, Case{"\x1b[?63;4c", 0, 0}}) {
+    TerminalAbilities a;
+    frontends::ReadAnswers(c.answers, a);
+    EXPECT_EQ(a.sixelWidth, c.width) << std::string(c.answers);
+    EXPECT_EQ(a.sixelHeight, c.height) << std::string(c.answers);
   }
 }
 

@@ -118,4 +118,93 @@ last_line "TALL8.BMP — 3 of 3 — rows 0–239 of 1000 — battery, slow"
 tmux -L "$server" send-keys -t run Down
 wait_for '[ "$(waits)" -ge 4 ]'
 last_line "TALL8.BMP — 3 of 3 — rows 5–244 of 1000 — battery, slow"
-echo "terminal: $((3 + modes)) passed, 0 failed"
+
+# Ctrl-Z in an interactive shell: while stopped, the main screen, the cursor
+# and the modes are back and no picture is left; after fg, raw mode (a lone
+# Esc acts at once) and the whole screen again. The same for a stop the
+# program cannot catch (SIGSTOP) and its continue.
+tmux -L "$server" kill-session -t run 2>/dev/null
+tmux -L "$server" -u new-session -d -s run -x 120 -y 40 "cd '$work' && PS1='$ ' bash --norc --noprofile -i"
+flag() { tmux -L "$server" display-message -p -t run "#{$1}"; }
+rm -f "$work/trace.txt"
+tmux -L "$server" send-keys -t run "'$pexlo' --display=terminal --trace=trace.txt -k TALL8.BMP" Enter
+wait_for 'grep -q "^wait" "$work/trace.txt" 2>/dev/null'
+wait_for 'pane | grep -q "[▀▄█]"'
+program=$(pgrep -f -- "^$pexlo --display=terminal --trace=trace.txt -k TALL8.BMP")
+for stop in ctrl-z sigstop; do
+  if [ "$stop" = ctrl-z ]; then
+    tmux -L "$server" send-keys -t run C-z
+  else
+    kill -STOP "$program"
+  fi
+  wait_for 'pane | grep -q "Stopped"'
+  if [ "$stop" = ctrl-z ]; then
+    [ "$(flag alternate_on)" = 0 ] || fail "Ctrl-Z left the alternate screen on"
+    [ "$(flag cursor_flag)" = 1 ] || fail "Ctrl-Z left the cursor hidden"
+    pane | grep -q "[▀▄█]" && fail "Ctrl-Z left the picture on the terminal"
+  fi
+  tmux -L "$server" send-keys -t run "clear; stty -a | grep -o -- '-\?icanon\|-\?echo ' | tr '\n' ' ' | sed 's/^/MODE /'; echo" Enter
+  wait_for 'pane | grep -q "^MODE"'
+  pane | grep -q "^MODE icanon echo" || fail "$stop: the terminal's modes while stopped: $(pane | grep '^MODE')"
+  before=$(keys 011B)
+  tmux -L "$server" send-keys -t run "fg" Enter
+  wait_for '[ "$(flag alternate_on)" = 1 ] && pane | grep -q "[▀▄█]" && pane | tail -n 1 | grep -q "^TALL8.BMP —"'
+  pane | grep -q "MODE" && fail "$stop: the screen was not drawn whole after fg"
+done
+tmux -L "$server" send-keys -t run -H 1b  # a lone Esc, read at once in raw mode: the scrolling ends,
+wait_for '[ "$(keys 011B)" -ge 1 ]'
+tmux -L "$server" send-keys -t run -H 1b  # and the -k wait after it ends the run
+wait_for '! kill -0 "$program" 2>/dev/null'
+tmux -L "$server" send-keys -t run "echo STATUS \$?" Enter  # fg's status: the job's
+wait_for 'pane | grep -q "^STATUS"'
+pane | grep -q "^STATUS 0" || fail "the run continued after Ctrl-Z did not end with status 0: $(pane | grep STATUS)"
+
+# While the program waits, what it printed since the last wait can be read:
+# below the picture, or on the last line where the picture leaves none;
+# standard output gets all of it once the terminal is put back.
+cp "$samples/CHART24.BMP" "$work/"
+for height in 40 23; do
+  rm -f "$work/trace.txt"
+  tmux -L "$server" kill-session -t run 2>/dev/null
+  tmux -L "$server" -u new-session -d -s run -x 120 -y "$height" \
+    "cd '$work' && '$pexlo' --display=terminal --trace=trace.txt -d -k CHART24.BMP; echo STATUS \$?; sleep 60"
+  wait_for 'grep -q "^wait" "$work/trace.txt"'
+  if [ "$height" = 40 ]; then
+    wait_for 'pane | grep -q "^CHART24.BMP is ( 640 \* 240 ) 24 bit plane BMP file" && pane | grep -q "^Please push any key"'
+    pane | tail -n 1 | grep -q "^CHART24.BMP — external power" || fail "the status line is gone: $(pane | tail -n 1)"
+  else
+    wait_for '[ "$(pane | tail -n 1)" = "Please push any key" ]'
+  fi
+  tmux -L "$server" send-keys -t run Space
+  wait_for '[ "$(awk "/^wait/ {n++} END {print n + 0}" "$work/trace.txt")" -ge 2 ]'
+  wait_for '! pane | grep -q "Please push any key"'  # printed before the wait that a key answered
+  tmux -L "$server" send-keys -t run -H 1b
+  wait_for 'pane | grep -q "^STATUS"'
+  [ "$(pane | grep -c "Please push any key")" = 1 ] && pane | grep -q "^biClrUsed = 0" ||
+    fail "standard output did not get the program's text once: $(pane)"
+done
+
+# A terminal without an alternate screen: the lines the run drew are cleared
+# at its end and the cursor is left at the start of a clean line.
+tmux -L "$server" set-option -g alternate-screen off
+start -k
+wait_for 'grep -q "^wait" "$work/trace.txt"'
+wait_for 'pane | grep -q "[▀▄█]"'
+tmux -L "$server" send-keys -t run -H 1b
+wait_for '[ "$(keys 011B)" -ge 1 ]'
+tmux -L "$server" send-keys -t run -H 1b
+wait_for 'pane | grep -q "^MODE"'
+pane | grep -q "[▀▄]\|TALL8.BMP —" && fail "without an alternate screen, the run's lines were left: $(pane)"
+[ "$(pane | head -n 2 | tr '\n' '|')" = "|MODE icanon|" ] || fail "the shell's lines do not begin at the top: $(pane | head -n 2)"
+tmux -L "$server" set-option -g alternate-screen on
+
+# A picture's name cannot drive the terminal: the last line shows its
+# controls as escapes, and the pane's title stays.
+mkdir "$work/names"
+cp "$samples/CHART24.BMP" "$work/names/"$'a\e]2;PWNED\a.bmp'
+tmux -L "$server" kill-session -t run 2>/dev/null
+tmux -L "$server" -u new-session -d -s run -x 120 -y 40 \
+  "cd '$work' && '$pexlo' --display=terminal --drive-c=names --trace=trace.txt -k '*.bmp'; sleep 60"
+wait_for 'pane | tail -n 1 | grep -qF "a\\033]2;PWNED\\a.bmp — "'
+[ "$(tmux -L "$server" display-message -p -t run '#{pane_title}')" != PWNED ] || fail "a name set the pane's title"
+echo "terminal: $((7 + modes)) passed, 0 failed"

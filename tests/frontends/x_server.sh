@@ -1,16 +1,29 @@
 # Shared by the tests that show the program under a virtual X server:
-# fail, wait_for and start_x_server, which sets xvfb (its process) and
-# DISPLAY. Needs $work, a scratch folder.
+# fail, wait_for, start_x_server, which sets xvfb (its process) and DISPLAY,
+# and start_window_manager, which sets wm. Needs $work, a scratch folder.
 fail() { echo "FAIL: $*"; exit 1; }
 wait_for() {  # a shell condition, for up to thirty seconds
   for _ in $(seq 600); do eval "$1" && return 0; sleep 0.05; done
   fail "timed out waiting for: $1"
 }
 # The server takes the first free display itself and says which when ready.
-start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+start_x_server() {  # [WIDTHxHEIGHT], 1600x900 unless given
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x900}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   wait_for '[ -s "$work/display" ]'
   export DISPLAY=":$(cat "$work/display")" LC_ALL=C.UTF-8
   wait_for "xdpyinfo >/dev/null 2>&1"
+}
+# A window manager that frames windows, keeps a work area and does full
+# screen, as desktops do; ready once it has said so on the root window.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+stop_x_server() {
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  wm="" xvfb=""
 }

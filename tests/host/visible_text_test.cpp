@@ -31,6 +31,8 @@ TEST(VisibleText, ControlsBecomeEscapesTheRestPasses) {
       {"\xc2\xa0\xc2", true, "\xc2\xa0\xc2"},
   };
   for (const Row& row : rows) EXPECT_EQ(host::VisibleText(row.text, row.utf8), row.shown) << row.shown;
+  // One line stays one line: its line ends too are escapes.
+  EXPECT_EQ(host::VisibleLine("a\npexlo: forged\x1b[2J.bmp", true), "a\\npexlo: forged\\033[2J.bmp");
 }
 
 // Runs pexlo with standard output and standard error on a terminal, and
@@ -80,6 +82,16 @@ TEST(VisibleText, NamesCannotDriveTheTerminal) {
   std::string c1 = OnATerminal({"--drive-c=" + drive.path().string(), "-d", "\x9bJ.bmp"});
   EXPECT_NE(c1.find("infile=\\233J.bmp"), std::string::npos) << c1;
   EXPECT_EQ(c1.find('\x9b'), std::string::npos) << c1;
+}
+
+// A name with a line end cannot forge a line of the host's own.
+TEST(VisibleText, ANameIsOneLineOfAMessage) {
+  testing_support::TempDrive drive;
+  std::string name = "x\npexlo: forged.bmp";
+  drive.write(name, {'B', 'M'});
+  std::string seen = OnATerminal({"--drive-c=" + drive.path().string(), name});
+  EXPECT_NE(seen.find("/x\\npexlo: forged.bmp: not a BMP picture"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("\npexlo: forged"), std::string::npos) << seen;
 }
 
 }  // namespace

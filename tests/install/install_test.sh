@@ -152,7 +152,7 @@ check runs_installed "$work/prefix"
 exports=$(nm -D --defined-only "$work/prefix/bin/pexlo" | awk '$2 == "T" {print $3}')
 check [ -z "$exports" ] || fail "the program exports functions: $exports"
 exports=$(nm -D --defined-only "$work/prefix/lib/pexlo/pexlo_frontends.so" | awk '$2 == "T" {print $3}')
-check [ "$exports" = PexloOpenFrontend1 ] || fail "the front-end module exports more than its entry: $exports"
+check [ "$exports" = PexloOpenFrontend2 ] || fail "the front-end module exports more than its entry: $exports"
 mv "$work/prefix" "$work/moved"
 check runs_installed "$work/moved"
 # The program copied alone still converts BMP pictures, and names the
