@@ -64,7 +64,7 @@ std::optional<FolderNames::LetterCase> TwinCaseOf(std::string_view hostName) {
   return letters;
 }
 
-// The alias extension of each name, and whether two of them are alike.
+// Whether two of a base's alias extensions are alike: the base has twins.
 bool HasTwins(const std::vector<std::string>& exts) {
   std::vector<std::string> sorted = exts;
   std::sort(sorted.begin(), sorted.end());
@@ -84,7 +84,8 @@ std::optional<std::string> FolderNames::hostBaseOf(const Listing& listing, const
 // bases that do not collide keep their names; all others take aliases.
 void FolderNames::build(Listing& listing, Names& names) const {
   const NameTable& table = listing.names;
-  std::sort(names.begin(), names.end(), [&](const Read& a, const Read& b) { return table.text(a.host) < table.text(b.host); });
+  std::sort(names.begin(), names.end(),
+            [&](const Read& a, const Read& b) { return table.text(a.host) < table.text(b.host); });
   // The valid 8.3 spellings: a name's own bytes, or for a name DOS spells
   // otherwise, bytes kept aside while the folder's names are worked out.
   NameBytes spellings;
@@ -159,7 +160,8 @@ void FolderNames::addAliases(Listing& listing, const Names& names, const std::ve
                    [&](uint32_t a, uint32_t b) { return HostBaseView(hostOf(a)) < HostBaseView(hostOf(b)); });
   std::vector<std::pair<uint32_t, uint32_t>> runs;  // first name, where its base's run starts in byBase
   for (uint32_t k = 0; k < byBase.size(); ++k)
-    if (k == 0 || HostBaseView(hostOf(byBase[k])) != HostBaseView(hostOf(byBase[k - 1]))) runs.emplace_back(byBase[k], k);
+    if (k == 0 || HostBaseView(hostOf(byBase[k])) != HostBaseView(hostOf(byBase[k - 1])))
+      runs.emplace_back(byBase[k], k);
   std::sort(runs.begin(), runs.end());
   std::unordered_map<std::string, unsigned> next;  // the next number to try for an alias stem
   auto allocate = [&](const std::string& stem) {
