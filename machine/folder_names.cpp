@@ -90,6 +90,7 @@ FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
     return &kept->second;
   }
   if (stamp.until.tv_sec != 0 || stamp.until.tv_nsec != 0) readAfterChanges_.insert(key);
+  changedByOthers_.insert(key);
   erase(kept);
   return nullptr;
 }
@@ -162,7 +163,8 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   }
   if (folders_.size() >= MaxFolders)  // the old lists go before the new is read
     while (!folders_.empty()) erase(folders_.begin());
-  int watch = watch_.add(folder);  // before the read, so that no change during it goes unseen
+  // Watched from before the read, so that no change during it goes unseen.
+  int watch = changedByOthers_.count(key) ? watch_.add(folder) : -1;
   std::optional<Listing> listing = read(folder, *stamp);
   if (!listing) {
     watch_.remove(watch);
@@ -213,7 +215,9 @@ void FolderNames::forEach(const fs::path& folder, const std::function<void(const
 void FolderNames::forget(const fs::path& folder) {
   std::optional<Stamp> stamp = freshStamp(folder);
   if (!stamp) return;
-  auto kept = folders_.find(Key{stamp->device, stamp->inode});
+  Key key{stamp->device, stamp->inode};
+  changedByOthers_.insert(key);
+  auto kept = folders_.find(key);
   if (kept != folders_.end()) erase(kept);
 }
 

@@ -17,10 +17,12 @@
 //   too ("x.jpe", "x.jpeg") has a number of its own, under which no new
 //   file is made: it would take the other's names.
 // The aliases are a function of the folder's names alone.
-// A folder that can be watched (folder_watch.h) is: at each look, its list
-// takes the names others added or removed since the last, as the machine's
-// own changes are taken, so that no change made before the look is missed.
-// Elsewhere a folder's change time moves with every name added, renamed or
+// A folder that others change is watched from then on where it can be
+// (folder_watch.h): at each look, its list takes the names others added or
+// removed since the last, as the machine's own changes are taken, so that no
+// change made before the look is missed. (Watches cost a process some
+// milliseconds at its end, so folders no one else changes are not watched.)
+// Until then, and elsewhere, a folder's change time moves with every name added, renamed or
 // removed, by this machine or by anyone else, and a kept list is read again
 // once it has moved; the machine's own changes are written into the list
 // where that gives what a new read would, else the list is dropped; the
@@ -219,6 +221,7 @@ class FolderNames {
   // machine's own changes (a file server's clock, say): their stamp is read
   // after each change.
   std::set<Key> readAfterChanges_;
+  std::set<Key> changedByOthers_;  // folders to watch when read again
 };
 
 // The host base of a name: up to its last dot, the whole name when it has

@@ -62,16 +62,20 @@ std::optional<fs::path> PlainPath(const fs::path& folder) {
 
 }  // namespace
 
-FolderWatch::FolderWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+// Made at the first watch: a process that holds watches waits at its end
+// for the kernel to let them go (some milliseconds).
+FolderWatch::FolderWatch() = default;
 
 FolderWatch::~FolderWatch() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 int FolderWatch::add(const fs::path& folder) {
-  if (fd_ < 0) return -1;
   std::optional<fs::path> path = PlainPath(folder);
   if (!path || !SeesEveryChange(*path)) return -1;
+  if (fd_ < 0 && !triedInotify_) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  triedInotify_ = true;
+  if (fd_ < 0) return -1;
   for (fs::path above = path->parent_path(); !above.empty(); above = above.parent_path()) {
     int watch = inotify_add_watch(fd_, above.c_str(), SelfEvents | IN_ONLYDIR | IN_MASK_ADD);
     if (watch < 0) return -1;

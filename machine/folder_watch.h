@@ -41,6 +41,7 @@ class FolderWatch {
   bool endedHere(int watch);
 
   int fd_ = -1;
+  bool triedInotify_ = false;
   std::vector<int> above_;    // watches of the folders above watched ones, which only tell of their moves
   std::vector<int> removed_;  // watches removed here, whose end the kernel is yet to tell
 };

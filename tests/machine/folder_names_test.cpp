@@ -183,8 +183,9 @@ TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
   }
 }
 
-// Others' changes, made at once after the machine's own and among them, in
-// a folder of many names: each look gives what a fresh read gives.
+// Once others have changed a folder, their changes, made at once after the
+// machine's own and among them in a folder of many names, are taken as they
+// come: each look gives what a fresh read gives.
 TEST(FolderNames, ChangesByOthersAreTakenAsTheyCome) {
   const std::vector<std::string> pool = {"new.bmp", "NEW.BMP", "New.bmp", "long name one.bmp", "long name one.mgg",
                                          "long name two.bmp", "A.bmp", "A.MGG", "HOLIDA~1.BMP", "holiday x.bmp",
@@ -194,6 +195,10 @@ TEST(FolderNames, ChangesByOthersAreTakenAsTheyCome) {
   for (const char* host : {"A.BMP", "holiday photo.bmp"}) drive.write(host, {1});
   std::unique_ptr<Machine> kept = Handheld(drive, true);
   machine::DosFiles& files = kept->files();
+  NamesOf(*kept, drive.path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a clock tick or more
+  drive.write("first.bmp", {2});
+  ASSERT_EQ(NamesOf(*kept, drive.path()).count("first.bmp"), 1u);
   std::mt19937 random(29);
   for (int step = 0; step < 300; ++step) {
     std::filesystem::path a = drive.path() / pool[random() % pool.size()];
