@@ -3,7 +3,9 @@
 # (scaled to fit 640 x 240, grey, 4 x 4 ordered dither to four levels, 2-bit
 # output), by convert one picture at a time and by mogrify over the folder:
 # 50 photographs of 4000 x 3000 (JPEG, quality 90) and 50 PNGs of 1920 x 1080.
-# Also the peak memory of pexlo over the photographs, and the machine's load
+# Then what --tone=auto costs: the same pexlo runs with and without it (and
+# the PNGs decoded whole, unfitted, where the tone has most pixels to go
+# over). build/bench/pexlo_bench --benchmark_filter=Tone times the tone alone. Also the peak memory of pexlo over the photographs, and the machine's load
 # before and after (pexlo makes pictures on up to six cores, ImageMagick's
 # mogrify uses every core: other work on the machine moves both).
 #   bench/decode.sh [FOLDER]   (default: /dev/shm, a memory file system)
@@ -44,10 +46,41 @@ compare() {  # folder name, extension
     printf "the faster of the two / pexlo %.1f x\n", best / p }'
 }
 
+# --tone=auto against the same run without it, in ten rounds of three runs
+# each, the two in turn in every round, the one without first in odd rounds
+# and second in even ones: the ratio of their median times in each round,
+# the lowest, middle and highest of those ratios, and the ratio of their
+# processor time (user and system) over every round, which other work on the
+# machine moves less.
+tone_cost() {  # folder name, extension, pexlo's options
+  local name=$1 dir="$work/$1" ext=$2 options=$3 round ratios=() first="" plain=0 toned=0 a b
+  local without="$pexlo --display=none --drive-c=$dir $options -s -z *.$ext"
+  local with="$pexlo --display=none --drive-c=$dir $options --tone=auto -s -z *.$ext"
+  for round in $(seq 10); do
+    if ((round % 2)); then set -- "$without" "$with"; a=2 b=3; else set -- "$with" "$without"; a=3 b=2; fi
+    hyperfine --warmup 1 --runs 3 -N --style none --export-csv "$work/tone.csv" \
+      --prepare "find $dir -name '*.MGG' -delete" "$1" "$2" >/dev/null
+    # Lines 2 and 3 of the CSV: median time (column 4), user and system (5, 6).
+    read -r t0 c0 < <(awk -F, -v n="$a" 'NR == n {print $4, $5 + $6}' "$work/tone.csv")
+    read -r t1 c1 < <(awk -F, -v n="$b" 'NR == n {print $4, $5 + $6}' "$work/tone.csv")
+    plain=$(awk -v s="$plain" -v c="$c0" 'BEGIN {print s + c}')
+    toned=$(awk -v s="$toned" -v c="$c1" 'BEGIN {print s + c}')
+    ratios+=("$(awk -v p="$t0" -v q="$t1" 'BEGIN {printf "%.3f", q / p}')")
+    [ -z "$first" ] && first=$(awk -v p="$t0" -v n="$(ls "$dir"/*."$ext" | wc -l)" 'BEGIN {printf "%.1f", 1000 * p / n}')
+  done
+  mapfile -t sorted < <(printf '%s\n' "${ratios[@]}" | sort -n)
+  echo "$name ($options): without the tone $first ms a picture; --tone=auto / without: time ${sorted[0]}," \
+    "${sorted[4]}, ${sorted[9]} (lowest, middle, highest of ten rounds); processor time" \
+    "$(awk -v p="$plain" -v q="$toned" 'BEGIN {printf "%.3f", q / p}')"
+}
+
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n 1), files in $base"
 echo "load before: $load"
 compare photos JPG
 compare screens PNG
+tone_cost photos JPG "--decode --fit"
+tone_cost screens PNG "--decode --fit"
+tone_cost screens PNG --decode
 find "$work/photos" -name '*.MGG' -delete
 peak=$( { /usr/bin/time -f %M "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' >/dev/null; } 2>&1 | tail -n 1)
 echo "peak memory of pexlo over the photographs: $((peak / 1024)) MB"

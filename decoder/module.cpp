@@ -10,6 +10,7 @@
 #include "decoder/made_bmp.h"
 #include "decoder/picture_pipeline.h"
 #include "decoder/showable_bmp.h"
+#include "decoder/tone.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void Tell(const std::string& reason, char* why, size_t whySize) {
 struct Request {
   const char* path;
   int fit;
+  const PexloTone* tone;
   PexloAllocate allocate;
   PexloStopped stopped;
   void* context;
@@ -52,12 +54,13 @@ int Make(const Request& r, const std::string& head) {
   // read as it shows it; any other picture as the imaging library reads it.
   decoder::Picture picture = decoder::ReadsAsPlainBmp(bytes, head.size())
                                  ? decoder::FitPlainBmp(r.path, static_cast<PexloFit>(r.fit), reason)
-                                 : decoder::OpenPicture(r.path, static_cast<PexloFit>(r.fit), reason);
+                                 : decoder::OpenPicture(r.path, static_cast<PexloFit>(r.fit), r.tone, reason);
   if (!picture) {
     Tell(reason, r.why, r.whySize);
     return PexloRefused;
   }
-  uint64_t size = decoder::MadeBmpSize(vips_image_get_width(picture.get()), vips_image_get_height(picture.get()));
+  int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
+  uint64_t size = decoder::MadeBmpSize(width, height);
   uint8_t* out = r.allocate(r.context, size);
   if (!out) {
     Tell("not enough memory for the picture", r.why, r.whySize);
@@ -68,6 +71,7 @@ int Make(const Request& r, const std::string& head) {
     Tell(decoder::LibraryError(), r.why, r.whySize);
     return PexloRefused;
   }
+  if (r.tone) decoder::ApplyTone(*r.tone, {out + 54, width, height, decoder::MadeBmpSize(width, 1) - 54});
   return PexloMadeBmp;
 }
 
@@ -76,13 +80,15 @@ int Make(const Request& r, const std::string& head) {
 extern "C" __attribute__((visibility("default"))) int PexloStart(void) { return decoder::Started() ? 1 : 0; }
 
 extern "C" __attribute__((visibility("default"))) int PexloMakePictureUntil(const char* path, int fit,
+                                                                            const PexloTone* tone,
                                                                             PexloAllocate allocate,
                                                                             PexloStopped stopped, void* context,
                                                                             char* why, size_t whySize) {
-  Request request{path, fit, allocate, stopped, context, why, whySize};
+  Request request{path, fit, tone, allocate, stopped, context, why, whySize};
   std::string head = Head(path);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(head.data());
-  if (decoder::ShowsAsStored(bytes, head.size(), fit != PexloFitNone)) return PexloAsStored;
+  bool toned = tone && decoder::ChangesLevels(*tone);  // every BMP then takes the tone
+  if (!toned && decoder::ShowsAsStored(bytes, head.size(), fit != PexloFitNone)) return PexloAsStored;
   if (!decoder::Started()) {
     Tell("the imaging library cannot start", why, whySize);
     return PexloRefused;
@@ -105,5 +111,5 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePictureUntil(cons
 extern "C" __attribute__((visibility("default"))) int PexloMakePicture(const char* path, int fit,
                                                                        PexloAllocate allocate, void* context,
                                                                        char* why, size_t whySize) {
-  return PexloMakePictureUntil(path, fit, allocate, nullptr, context, why, whySize);
+  return PexloMakePictureUntil(path, fit, nullptr, allocate, nullptr, context, why, whySize);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoder/plain_bmp.h"
+#include "decoder/tone.h"
 
 namespace decoder {
 
@@ -108,13 +109,13 @@ void ApplyProfile(Picture& picture) {
     vips_error_clear();
 }
 
-bool OverWhite(Picture& picture) {
+bool OverBackground(Picture& picture, const PexloTone* tone) {
   if (!vips_image_hasalpha(picture.get())) return true;
-  double white = vips_image_get_format(picture.get()) == VIPS_FORMAT_USHORT ? 65535 : 255;
-  std::vector<double> background(vips_image_get_bands(picture.get()) - 1, white);
+  double most = vips_image_get_format(picture.get()) == VIPS_FORMAT_USHORT ? 65535 : 255;
+  std::vector<double> background = BackgroundOf(tone, vips_image_get_bands(picture.get()) - 1, most);
   VipsArrayDouble* array = vips_array_double_new(background.data(), static_cast<int>(background.size()));
-  bool ok = Apply(picture, [array, white](VipsImage* in, VipsImage** out) {
-    return vips_flatten(in, out, "background", array, "max_alpha", white, nullptr);
+  bool ok = Apply(picture, [array, most](VipsImage* in, VipsImage** out) {
+    return vips_flatten(in, out, "background", array, "max_alpha", most, nullptr);
   });
   vips_area_unref(VIPS_AREA(array));
   return ok;
@@ -147,9 +148,9 @@ bool ToRgb(Picture& picture) {
          Apply(picture, [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); });
 }
 
-bool Finish(Picture& picture) {
+bool Finish(Picture& picture, const PexloTone* tone = nullptr) {
   ApplyProfile(picture);
-  return OverWhite(picture) && To8Bits(picture) && ToRgb(picture);
+  return OverBackground(picture, tone) && To8Bits(picture) && ToRgb(picture);
 }
 
 // The whole picture, turned upright.
@@ -266,7 +267,7 @@ Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
   return picture;
 }
 
-Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
+Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason) {
   if (!Started()) {
     reason = "the imaging library cannot start";
     return nullptr;
@@ -274,7 +275,7 @@ Picture OpenPicture(const char* path, PexloFit fit, std::string& reason) {
   Picture picture = Load(path, VIPS_ACCESS_SEQUENTIAL);
   if (picture && TooLarge(picture.get(), reason)) return nullptr;
   if (picture) picture = fit == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), fit);
-  if (!picture || !Finish(picture)) {
+  if (!picture || !Finish(picture, tone)) {
     reason = LibraryError();
     return nullptr;
   }

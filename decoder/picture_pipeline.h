@@ -1,6 +1,6 @@
 // From a picture file to the 8-bit sRGB picture, three bands, that is made
 // into a BMP: decoded, turned as its orientation says, its colour profile
-// applied, laid over white, and fitted to the screen when asked.
+// applied, laid over its background, and fitted to the screen when asked.
 #pragma once
 
 #include <memory>
@@ -28,7 +28,8 @@ using Picture = std::unique_ptr<VipsImage, Unref>;
 
 // Null, with the reason, when the file cannot be read or is over the limit.
 // Nothing is decoded yet: the pixels come as the picture is written out.
-Picture OpenPicture(const char* path, PexloFit fit, std::string& reason);
+// Transparency lies on the tone's background (white without one).
+Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason);
 
 // A plain BMP file, read as the program shows it, fitted to the screen when
 // asked.

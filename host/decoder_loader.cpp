@@ -62,18 +62,18 @@ machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   };
 }
 
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit) {
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, PexloTone tone) {
   int mode = FitOf(fit);
-  return [make, mode](const std::filesystem::path& hostPath, const std::atomic<bool>& stop) {
+  return [make, mode, tone](const std::filesystem::path& hostPath, const std::atomic<bool>& stop) {
     machine::MadePicture made;
     Making making{&made.bytes, &stop};
     char why[256] = "";
-    int result = make(hostPath.c_str(), mode, AllocateFor, Stopped, &making, why, sizeof why);
+    int result = make(hostPath.c_str(), mode, &tone, AllocateFor, Stopped, &making, why, sizeof why);
     return MadeOf(result, std::move(made), why);
   };
 }
 
-std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
+std::optional<Decoder> LoadDecoder(Fit fit, PexloTone tone, std::string& why) {
   // Kept loaded to the end of the process, as the imaging library expects.
   std::optional<Module> module = Module::Load("pexlo_decoder.so", why);
   if (!module) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Decoder> LoadDecoder(Fit fit, std::string& why) {
     return std::nullopt;
   }
   // A library that cannot start refuses each picture with its reason.
-  return Decoder{StoppableMakerOf(make, fit), [start] { start(); }};
+  return Decoder{StoppableMakerOf(make, fit, tone), [start] { start(); }};
 }
 
 }  // namespace host

@@ -15,8 +15,8 @@ namespace host {
 // The maker over the module's entry.
 machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
-// The maker over the module's entry that gives up once told to stop.
-StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit);
+// The maker over the module's entry with a tone, that gives up once told to stop.
+StoppableMaker StoppableMakerOf(PexloMakeUntilFunction make, Fit fit, PexloTone tone);
 
 struct Decoder {
   StoppableMaker make;         // says why it refuses a picture in the result's reason
@@ -24,6 +24,6 @@ struct Decoder {
 };
 
 // Null, with the reason, when the module cannot be loaded.
-std::optional<Decoder> LoadDecoder(Fit fit, std::string& why);
+std::optional<Decoder> LoadDecoder(Fit fit, PexloTone tone, std::string& why);
 
 }  // namespace host

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <functional>
+#include <locale>
 #include <map>
+#include <sstream>
 
 #include "host/key_names.h"
 
@@ -58,6 +60,37 @@ bool ParseFault(const std::string& value, machine::Faults& faults) {
   auto n = Number(value.substr(colon + 1), 1, 1000000000);
   if (list == lists.end() || !n) return false;
   list->second->insert(*n);
+  return true;
+}
+
+// A tone setting within its range, a decimal number in any locale; a tone
+// makes pictures decoded.
+bool ToneValue(const std::string& text, double low, double high, double& out, HostOptions& options) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> std::noskipws >> value;
+  if (!in || in.peek() != std::char_traits<char>::eof() || !(value >= low && value <= high)) return false;
+  out = value;
+  options.decode = true;
+  return true;
+}
+
+// A colour by name or as #RRGGBB or #RGB.
+bool ParseColour(const std::string& text, unsigned char (&rgb)[3]) {
+  static const std::map<std::string, uint32_t> names = {
+      {"white", 0xFFFFFF}, {"black", 0x000000}, {"grey", 0x808080}, {"gray", 0x808080}};
+  uint32_t colour = 0;
+  if (auto named = names.find(text); named != names.end()) {
+    colour = named->second;
+  } else if ((text.size() == 7 || text.size() == 4) && text[0] == '#' &&
+             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+    colour = static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+    if (text.size() == 4) colour = (colour & 0xF00) * 0x1100 | (colour & 0xF0) * 0x110 | (colour & 0xF) * 0x11;
+  } else {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<unsigned char>(colour >> (16 - 8 * i));
   return true;
 }
 
@@ -121,6 +154,7 @@ const std::map<std::string, Setter>& Setters() {
        }},
       {"snapshot", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.snapshot); }},
       {"frames", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.frames); }},
+      {"contact-sheet", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.contactSheet); }},
       {"codepage", [](const std::string& v, HostOptions& o) {
          return Choose<CodePage>(v, {{"auto", CodePage::Auto}, {"raw", CodePage::Raw}}, o.codepage);
        }},
@@ -129,6 +163,23 @@ const std::map<std::string, Setter>& Setters() {
       {"screen-dump", [](const std::string& v, HostOptions& o) { return NotEmpty(v, o.screenDump); }},
       {"fit", [](const std::string& v, HostOptions& o) {
          return Choose<Fit>(v, {{"inside", Fit::Inside}, {"fill", Fit::Fill}}, o.fit);
+       }},
+      {"tone", [](const std::string& v, HostOptions& o) {
+         o.decode = o.decode || v == "auto";
+         return Choose<int>(v, {{"auto", 1}, {"none", 0}}, o.tone.autoLevels);
+       }},
+      {"gamma", [](const std::string& v, HostOptions& o) {
+         return ToneValue(v, PexloGammaLeast, PexloGammaMost, o.tone.gamma, o);
+       }},
+      {"contrast", [](const std::string& v, HostOptions& o) {
+         return ToneValue(v, -PexloContrastMost, PexloContrastMost, o.tone.contrast, o);
+       }},
+      {"brightness", [](const std::string& v, HostOptions& o) {
+         return ToneValue(v, -PexloBrightnessMost, PexloBrightnessMost, o.tone.brightness, o);
+       }},
+      {"background", [](const std::string& v, HostOptions& o) {
+         o.decode = true;
+         return ParseColour(v, o.tone.background);
        }},
   };
   return setters;
@@ -241,6 +292,9 @@ Host options (before the picture; a lone -- ends them):
                          Space unless a keyboard is live
   --snapshot=FILE.png    the shown screen at the end of the run, as a PNG
   --frames=DIR           the shown screen at every key wait, DIR/frame-0001.png ...
+  --contact-sheet=FILE.png
+                         every picture shown, as the program left it, four
+                         across with its name, on one PNG at the end
   --codepage=auto|raw    auto: UTF-8 text and names in a UTF-8 locale;
                          raw: code page 932 bytes unchanged
   --drive-c=DIR          the folder behind drive C: (default: the current one)
@@ -252,6 +306,15 @@ Host options (before the picture; a lone -- ends them):
   --fit[=inside|fill]    scale every picture down to the screen, keeping its
                          proportions (fill: cover the screen, cropping the
                          rest); implies --decode
+  --tone=auto|none       stretch each decoded picture's levels from its 0.5th
+                         to its 99.5th percentile of lightness
+  --gamma=G              0.1 to 10; above 1 lightens the middle greys
+  --contrast=C           -20 to 20: sigmoidal, steeper (C > 0) or flatter
+  --brightness=B         -100 to 100: B % of the range added
+                         (each of these four implies --decode and reaches
+                         every BMP file too; default: none)
+  --background=COLOUR    what transparency lies on: white (default), black,
+                         grey, #RRGGBB or #RGB; implies --decode
 
 Exit status: 0 every picture shown (and saved with -s); 1 no file matched,
 a picture refused or not saved; 2 a bad option or a host output that cannot

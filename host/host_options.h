@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decoder_api.h"
 #include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
@@ -34,12 +35,14 @@ struct HostOptions {
   std::vector<std::vector<uint16_t>> keys;
   std::string snapshot;
   std::string frames;
+  std::string contactSheet;  // every picture shown, on one PNG
   CodePage codepage = CodePage::Auto;
   std::string driveC = ".";
   std::string screenInit;
   std::string screenDump;
   bool decode = false;    // pictures of other formats made into BMPs for the program
   Fit fit = Fit::None;    // every picture scaled down to the screen first
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

@@ -95,6 +95,7 @@ std::string Outcomes::driveHint() const {
 
 void Outcomes::searched(const std::string& pattern, uint16_t error, const std::string& found) {
   checkSkipped();
+  if (settings_.sheet) settings_.sheet->capture();  // the program goes on from the picture shown
   if (!pattern.empty()) {
     searched_ = true;
     patternDir_ = DirectoryPart(pattern);
@@ -133,6 +134,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, int e
   picture_->hostName = ok ? shownPath(file->hostPath) : hostNameOf(dosName);
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
+  if (ok) picture_->shownName = handheld_.shown().hostName;
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
@@ -185,6 +187,7 @@ void Outcomes::finishPicture() {
          (p.tempTaken && p.temp.empty() ? "every temporary name beside it is taken"
                                         : "the MGG file's name would be too long for the handheld"));
   }
+  if (settings_.sheet && p.opened && !p.refused) settings_.sheet->add(p.shownName);
   if (settings_.verbose) {
     std::string dos = settings_.utf8 ? Cp932ToUtf8Lossy(p.dosName) : p.dosName;
     std::string what = !p.opened ? "not opened" : p.refused ? "refused" : "shown";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/contact_sheet.h"
 #include "host/messages.h"
 #include "machine/file_events.h"
 #include "machine/machine.h"
@@ -27,6 +28,7 @@ struct OutcomeSettings {
   bool verbose = false;  // a line for every picture
   bool utf8 = false;     // DOS names are code page 932, host names UTF-8
   MadeNote* made = nullptr;  // under --decode and --fit
+  ContactSheet* sheet = nullptr;  // takes each picture shown
 };
 
 class Outcomes final : public machine::FileEvents {
@@ -51,6 +53,7 @@ class Outcomes final : public machine::FileEvents {
   struct Picture {
     std::string dosName;
     std::string hostName;
+    std::string shownName;  // relative to drive C:, for the contact sheet
     bool mgg = false;
     bool opened = false;
     bool refused = false;

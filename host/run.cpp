@@ -111,7 +111,8 @@ void DumpScreen(const std::string& path, const machine::ScreenBytes& screen, Hos
 
 // The host's outputs that cannot be written stop the run before it starts.
 void CheckOutputs(const HostOptions& options) {
-  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"}}) {
+  for (const auto& [path, what] : {std::pair{options.snapshot, "--snapshot"}, {options.screenDump, "--screen-dump"},
+                                   {options.contactSheet, "--contact-sheet"}}) {
     if (path.empty()) continue;
     std::string reason = CannotWrite(path);
     if (!reason.empty()) throw UsageError("pexlo: " + path + ": cannot write the " + what + " file: " + reason);
@@ -197,7 +198,7 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
     config.pictureMaker = Noted(std::move(maker), made);
   } else if (options.decode || options.fit != Fit::None) {
     std::string why;
-    std::optional<Decoder> decoder = LoadDecoder(options.fit, why);
+    std::optional<Decoder> decoder = LoadDecoder(options.fit, options.tone, why);
     if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
     ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
     config.pictureMaker = Noted([&ahead](const std::filesystem::path& hostPath) { return ahead->take(hostPath); }, made);
@@ -231,11 +232,12 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   handheld.setWatcher(frontend.get());
   if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
   if (console->holder) messages.hold();
-  PngOutput pngs(handheld.screen(), outputs, options.snapshot, options.frames);
+  PngOutput pngs(handheld.screen(), outputs, {options.snapshot, options.frames, options.contactSheet});
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
+  handheld.keyboard().setReadHook(pngs.keyHook());
 
   Outcomes outcomes(handheld, messages, {HasProgramOption(args, 's'), options.quiet, options.verbose, utf8,
-                                                     handheld.config().pictureMaker ? &made : nullptr});
+                                         handheld.config().pictureMaker ? &made : nullptr, pngs.sheet()});
   handheld.setFileEvents(&outcomes);
   if (ahead) ahead->foresee(ForeseenPictures(handheld, pictures));
   RunPictures(handheld, args, pictures, options, outcomes);
@@ -248,7 +250,7 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   console->release();
   messages.release();
 
-  pngs.writeSnapshot();
+  pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
   if (outputs.anyFailed()) return 2;
   return outcomes.failed() ? 1 : 0;

@@ -35,8 +35,8 @@ const std::array<uint16_t, 0x10000>& Codes() {
   return codes;
 }
 
-// The character of the well-formed UTF-8 sequence at text[i], advancing i;
-// nullopt for a malformed one (overlong, a surrogate, beyond U+10FFFF, cut).
+}  // namespace
+
 std::optional<char32_t> TakeUtf8(std::string_view text, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
   unsigned char lead = byte(i);
@@ -53,8 +53,6 @@ std::optional<char32_t> TakeUtf8(std::string_view text, size_t& i) {
   i += n;
   return c;
 }
-
-}  // namespace
 
 uint16_t CharacterOf(uint16_t code) {
   if (code < 0x100) return kSingleBytes[code];

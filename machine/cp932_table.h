@@ -59,6 +59,10 @@ inline void PutUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The character of the well-formed UTF-8 sequence at text[i], advancing i;
+// nullopt for a malformed one (overlong, a surrogate, beyond U+10FFFF, cut).
+std::optional<char32_t> TakeUtf8(std::string_view text, size_t& i);
+
 // Whole-text conversions; nullopt when a character has no counterpart or the
 // text is not well formed.
 std::optional<std::string> ToUtf8(std::string_view text);

@@ -23,6 +23,7 @@ bool Keyboard::peek(uint16_t& key) const {
 
 uint16_t Keyboard::read() {
   while (buffer_.empty()) idle();
+  if (readHook_) readHook_();
   uint16_t key = buffer_.front();
   buffer_.pop_front();
   inWait_ = false;

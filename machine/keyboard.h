@@ -35,6 +35,8 @@ class Keyboard {
   void setScript(std::vector<KeyGroup> groups);
   void setLive(LiveKeys* live) { live_ = live; }
   void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+  // Told as the program takes each key, waiting or not.
+  void setReadHook(std::function<void()> hook) { readHook_ = std::move(hook); }
 
   // Puts a key into the buffer; false when the buffer is full.
   bool type(uint16_t key);
@@ -55,6 +57,7 @@ class Keyboard {
   std::deque<KeyGroup> script_;
   LiveKeys* live_ = nullptr;
   std::function<void()> waitHook_;
+  std::function<void()> readHook_;
   bool inWait_ = false;
 };
 

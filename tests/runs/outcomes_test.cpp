@@ -200,6 +200,8 @@ TEST(Outcomes, HostOutputsThatCannotBeWritten) {
       {"--screen-dump=" + drive.path().string(),
        "pexlo: " + drive.path().string() + ": cannot write the --screen-dump file: it is a folder\n"},
       {"--frames=" + file, "pexlo: " + file + ": cannot write the --frames pictures: Not a directory\n"},
+      {"--contact-sheet=/nonexistent/sheet.png",
+       "pexlo: /nonexistent/sheet.png: cannot write the --contact-sheet file: No such file or directory\n"},
   };
   for (const Row& row : rows) {
     RunResult run = RunPexlo(drive, {row.option, "-k", "A.BMP"});
@@ -213,6 +215,9 @@ TEST(Outcomes, HostOutputsThatCannotBeWritten) {
   RunResult snapshot = RunPexlo(drive, {"--snapshot=/dev/full", "A.BMP"});
   EXPECT_EQ(snapshot.status, 2);
   EXPECT_EQ(snapshot.err, "pexlo: /dev/full: the picture cannot be written\n");
+  RunResult sheet = RunPexlo(drive, {"--contact-sheet=/dev/full", "A.BMP"});
+  EXPECT_EQ(sheet.status, 2);
+  EXPECT_EQ(sheet.err, "pexlo: /dev/full: the contact sheet cannot be written\n");
 }
 
 }  // namespace
