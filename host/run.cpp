@@ -68,7 +68,9 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
 // the first run, as a shell expands a glob before its loop.
 std::vector<std::string> PictureArguments(const HostOptions& options, const machine::DosFiles& files, bool utf8) {
   PictureNames names(files, options.driveC, utf8);
+  machine::FolderNames::Pass pass = files.pass();  // one look at each folder for them all
   std::vector<std::string> pictures;
+  pictures.reserve(options.pictures.size());
   for (const std::string& picture : options.pictures) {
     std::optional<std::string> name = names.programName(picture);
     if (!name) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
