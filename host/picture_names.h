@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -28,13 +27,10 @@ class PictureNames {
 
  private:
   std::optional<std::string> aliasPath(const std::string& argument);
-  std::optional<std::string> dosName(const std::filesystem::path& folder, const std::string& hostName);
 
   const machine::DosFiles& files_;
   std::filesystem::path driveC_;
   bool utf8_;
-  // Each folder's host names and their DOS names, listed once.
-  std::map<std::filesystem::path, std::map<std::string, std::string>> folders_;
 };
 
 }  // namespace host

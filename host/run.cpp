@@ -72,6 +72,7 @@ std::vector<PictureRun> PlanRuns(const HostOptions& options, machine::Machine& h
                        [&decoding](const std::filesystem::path& file, std::string_view dosName) {
                          return decoding.shows(file, dosName);
                        });
+  machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   std::vector<PictureRun> runs;
   for (const std::string& picture : options.pictures) {
     std::optional<std::vector<PictureRun>> of = places.runsOf(picture);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/dos_files.h"
+#include "machine/found_files.h"
 #include "machine/trace.h"
 
 namespace machine {
@@ -36,10 +37,11 @@ class DirSearch {
   struct Search {
     std::filesystem::path folder;
     std::string dosFolder;  // the pattern's folder part, as the program wrote it
-    std::vector<FolderFile> found;
+    FoundFiles found;
     size_t next = 0;
   };
   uint16_t handOut(uint32_t id, uint8_t* record);
+  FoundFiles collect(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
 
   const DosFiles& files_;
   const Trace& trace_;

@@ -69,9 +69,14 @@ class DosFiles {
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
-  // The host folder's ordinary files whose DOS names a test accepts.
+  // The host folder's ordinary files whose DOS names a test accepts, handed
+  // to take one by one (the names last only for the call), or collected.
+  void eachRegularFile(const std::filesystem::path& hostFolder, const std::function<bool(std::string_view)>& accept,
+                       const std::function<void(std::string_view dosName, std::string_view hostName)>& take) const;
   std::vector<FolderFile> regularFiles(const std::filesystem::path& hostFolder,
                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host folder's ordinary file of one DOS name (letter case ignored), found by that name.
+  std::optional<FolderFile> regularFile(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // A search has just handed out dosName (as the program will name it, its
   // folder part included) for the host file hostPath: the next open, if it
   // is of that name for reading, opens that file without looking the name
@@ -101,6 +106,7 @@ class DosFiles {
   // askHost: whether a name the kept list lacks is looked for on the host.
   std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
                                             std::filesystem::path* absent = nullptr, bool askHost = true) const;
+  bool hostHas(const std::filesystem::path& folder, const std::string& hostName) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
