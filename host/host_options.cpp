@@ -64,7 +64,7 @@ std::optional<std::string> ProgramOptionWarning(const std::string& arg) {
   return std::nullopt;
 }
 
-// Whether a tone option was given: each makes every picture.
+// Whether a tone option was given.
 bool Toned(const PexloTone& tone) {
   const PexloTone none = PexloNoTone;
   return tone.autoLevels != none.autoLevels || tone.gamma != none.gamma || tone.contrast != none.contrast ||
@@ -108,7 +108,7 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
   if (options.noDecode && (options.fit != Fit::None || Toned(options.tone))) {
     parsed.error = options.fit != Fit::None
                        ? "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"
-                       : "pexlo: --no-decode and a tone cannot go together: a tone makes every picture";
+                       : "pexlo: --no-decode and a tone cannot go together: a tone applies to decoded pictures";
     return parsed;
   }
   TakeLoneHabit(options);

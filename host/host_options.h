@@ -44,7 +44,7 @@ struct HostOptions {
   bool decode = false;    // every picture the handheld does not show made into a BMP for the program
   bool noDecode = false;  // no picture made: the handheld's own refusal for every other format
   Fit fit = Fit::None;    // every picture scaled down to the screen first
-  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become
   unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
   unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options

@@ -79,23 +79,21 @@ HostOption Flag(std::string_view name, std::string_view help, bool HostOptions::
   return {name, Takes::Nothing, "", help, [member](const std::string&, HostOptions& o) { return o.*member = true; }};
 }
 
-// A tone setting within its range, a decimal number in any locale; a tone
-// makes pictures decoded.
-bool ToneValue(const std::string& text, double low, double high, double& out, HostOptions& options) {
+// A tone setting within its range, a decimal number in any locale.
+bool ToneValue(const std::string& text, double low, double high, double& out) {
   std::istringstream in(text);
   in.imbue(std::locale::classic());
   double value = 0;
   in >> std::noskipws >> value;
   if (!in || in.peek() != std::char_traits<char>::eof() || !(value >= low && value <= high)) return false;
   out = value;
-  options.decode = true;
   return true;
 }
 
 HostOption Tone(std::string_view name, std::string form, std::string_view help, double low, double high,
                 double PexloTone::*member, std::string values) {
   return {name, Takes::Value, std::move(form), help,
-          [=](const std::string& v, HostOptions& o) { return ToneValue(v, low, high, o.tone.*member, o); },
+          [=](const std::string& v, HostOptions& o) { return ToneValue(v, low, high, o.tone.*member); },
           std::move(values)};
 }
 
@@ -242,7 +240,6 @@ std::vector<HostOption> MakeList() {
        [](const std::string& v, HostOptions& o) {
          if (v != "auto" && v != "none") return false;
          o.tone.autoLevels = v == "auto";
-         o.decode = o.decode || v == "auto";
          return true;
        }},
       Tone("gamma", "G", "0.1 to 10; above 1 lightens the middle greys", PexloGammaLeast, PexloGammaMost,
@@ -250,15 +247,12 @@ std::vector<HostOption> MakeList() {
       Tone("contrast", "C", "-20 to 20: sigmoidal, steeper (C > 0) or flatter", -PexloContrastMost, PexloContrastMost,
            &PexloTone::contrast, "a number from -20 to 20"),
       Tone("brightness", "B",
-           "-100 to 100: B % of the range added\n(each of these four implies --decode and reaches\nevery BMP file too; "
-           "default: none)",
+           "-100 to 100: B % of the range added; these four\napply to the pictures decoded or fitted "
+           "(default:\nnone)",
            -PexloBrightnessMost, PexloBrightnessMost, &PexloTone::brightness, "a number from -100 to 100"),
       {"background", Takes::Value, "COLOUR",
-       "what transparency lies on: white (default), black,\ngrey, #RRGGBB or #RGB; implies --decode",
-       [](const std::string& v, HostOptions& o) {
-         o.decode = true;
-         return ParseColour(v, o.tone.background);
-       },
+       "what transparency lies on: white (default), black,\ngrey, #RRGGBB or #RGB",
+       [](const std::string& v, HostOptions& o) { return ParseColour(v, o.tone.background); },
        "white, black, grey, #RRGGBB or #RGB"},
   };
 }

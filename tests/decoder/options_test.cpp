@@ -24,7 +24,7 @@ TEST(DecodeOptions, AreReadBeforeThePicture) {
            {{"pexlo", "--no-decode", "--fit", "x.jpg"}, false, Fit::None,
             "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"},
            {{"pexlo", "--gamma=2", "--no-decode", "x.jpg"}, false, Fit::None,
-            "pexlo: --no-decode and a tone cannot go together: a tone makes every picture"},
+            "pexlo: --no-decode and a tone cannot go together: a tone applies to decoded pictures"},
            {{"pexlo", "--no-decode", "--decode", "--tone=none", "x.jpg"}, true, Fit::None, ""},
        }) {
     host::ParsedCommandLine parsed = host::ParseHostCommandLine(c.args);
@@ -60,8 +60,8 @@ TEST(DecodeOptions, LimitsAreWholeSecondsAndMegabytes) {
   }
 }
 
-// A tone implies --decode (the background alone, and levels that change
-// nothing, as well); each value is held to its range.
+// A tone leaves what is decoded as it was (it applies to the pictures that
+// are); each value is held to its range.
 TEST(DecodeOptions, ToneSettingsAndTheirRanges) {
   struct Case {
     std::string arg;
@@ -103,7 +103,7 @@ TEST(DecodeOptions, ToneSettingsAndTheirRanges) {
     EXPECT_EQ(parsed.error, c.error) << c.arg;
     if (!c.error.empty()) continue;
     const PexloTone& got = parsed.options.tone;
-    EXPECT_TRUE(parsed.options.decode) << c.arg;
+    EXPECT_FALSE(parsed.options.decode) << c.arg;
     EXPECT_EQ(got.autoLevels, c.tone.autoLevels) << c.arg;
     EXPECT_EQ(got.gamma, c.tone.gamma) << c.arg;
     EXPECT_EQ(got.contrast, c.tone.contrast) << c.arg;
