@@ -22,17 +22,19 @@ page='^<emscripten'
 anyof() { local IFS='|'; echo "$*"; }
 # The program's BMP rule, which the host, the decoder and the machine read.
 rule=bmp/bmp_rule.h
+# The handheld's facts beside the door, which every side reads.
+facts=platform/handheld.h
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
 rules=(
-  "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h|$std|"
+  "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h $facts|$std|"
   "platform|platform/ machine/|$std|"
-  "machine|machine/ $rule|.|$(anyof "$display" "$imaging" "$page" '^<png')"
+  "machine|machine/ $rule $facts|.|$(anyof "$display" "$imaging" "$page" '^<png')"
   "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
-  "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
-  "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h|.|$(anyof "$display" "$imaging")"
+  "decoder|decoder/ $rule $facts|.|$(anyof "$display" "$page" '^<png')"
+  "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h $facts|.|$(anyof "$display" "$imaging")"
   "tests bench fuzz tools|*|.|$(anyof "$display" "$imaging" "$page")"
 )
 

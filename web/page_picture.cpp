@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "decoder/bmp_headers.h"
+#include "platform/handheld.h"
 
 namespace web {
 
 namespace {
-
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 240;
 
 struct Shrinks {
   double across, down;
@@ -19,7 +17,7 @@ struct Shrinks {
 // The same shrink both ways, that of the side that must shrink most (inside)
 // or least (fill); never below 1, nor so far that a side would vanish.
 Shrinks ShrinksOf(int width, int height, PageFit fit) {
-  double across = static_cast<double>(width) / ScreenWidth, down = static_cast<double>(height) / ScreenHeight;
+  double across = static_cast<double>(width) / ScreenWidth, down = static_cast<double>(height) / ScreenRows;
   double shrink = std::max(1.0, fit == PageFit::Fill ? std::min(across, down) : std::max(across, down));
   return {std::min(shrink, static_cast<double>(width)), std::min(shrink, static_cast<double>(height))};
 }
@@ -58,15 +56,15 @@ FitPlan PlanFit(int width, int height, PageFit fit, bool jpeg) {
   plan.scaledWidth = Scaled(width, shrinks.across);
   plan.scaledHeight = Scaled(height, shrinks.down);
   plan.width = std::min(plan.scaledWidth, ScreenWidth);
-  plan.height = std::min(plan.scaledHeight, ScreenHeight);
+  plan.height = std::min(plan.scaledHeight, ScreenRows);
   plan.left = (plan.scaledWidth - plan.width) / 2;
   plan.top = (plan.scaledHeight - plan.height) / 2;
   return plan;
 }
 
 std::vector<uint8_t> MadeBmp(const uint8_t* rgba, int width, int height, bool centred) {
-  bool framed = centred && (width < ScreenWidth || height < ScreenHeight);
-  int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenHeight : height;
+  bool framed = centred && (width < ScreenWidth || height < ScreenRows);
+  int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenRows : height;
   int left = (outWidth - width) / 2, top = (outHeight - height) / 2;
   size_t rowBytes = decoder::BmpRowBytes(outWidth);
   std::vector<uint8_t> bmp = WhiteBmp(outWidth, outHeight);
