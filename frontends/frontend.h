@@ -32,9 +32,4 @@ struct FrontendSettings {
   TerminalMode terminal = TerminalMode::Auto;
 };
 
-// What is shown, for the window's title and the terminal's last line: the
-// picture's host name, its place in the run, the rows shown of a tall one,
-// the power source and the CPU speed; with dashes in UTF-8 or in ASCII.
-std::string StatusText(machine::Machine& handheld, bool utf8);
-
 }  // namespace frontends

@@ -9,6 +9,7 @@
 
 #include "frontends/frontend_entry.h"
 #include "host/module_loader.h"
+#include "host/status_text.h"
 #include "host/visible_text.h"
 
 namespace host {
@@ -26,12 +27,18 @@ bool MayShow() {
          (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }
 
-// The machine as the module reaches it: the link's calls, on the handheld.
-machine::Machine& Handheld(void* machine) { return *static_cast<machine::Machine*>(machine); }
+// The machine as the module reaches it: the link's calls, on the handheld
+// and what the host sees it show.
+struct Lent {
+  machine::Machine& handheld;
+  ShownPictureWatch& shown;
+};
+machine::Machine& Handheld(void* machine) { return static_cast<Lent*>(machine)->handheld; }
 
 // The picture's name in it can carry controls: shown as escapes, as every message shows them.
 size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
-  std::string status = VisibleLine(frontends::StatusText(Handheld(machine), utf8 != 0), utf8 != 0);
+  const Lent& lent = *static_cast<Lent*>(machine);
+  std::string status = VisibleLine(StatusText(lent.shown.shown(), lent.handheld.controller(), utf8 != 0), utf8 != 0);
   if (size) {
     size_t n = std::min(status.size(), size - 1);
     status.copy(text, n);
@@ -40,7 +47,7 @@ size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
   return status.size();
 }
 
-PexloMachineLink LinkOf(machine::Machine& handheld) {
+PexloMachineLink LinkOf(Lent& handheld) {
   return {&handheld, [](void* m) -> const uint8_t* { return Handheld(m).screen().data(); },
           [](void* m, uint16_t key) { return static_cast<int>(Handheld(m).keyboard().type(key)); }, StatusTextOf};
 }
@@ -49,9 +56,9 @@ PexloMachineLink LinkOf(machine::Machine& handheld) {
 // with it.
 class LoadedFrontend final : public frontends::Frontend {
  public:
-  LoadedFrontend(machine::Machine& handheld, PexloOpenFrontendFunction open, const PexloFrontendChoice& choice,
-                 std::string& why)
-      : machine_(LinkOf(handheld)) {
+  LoadedFrontend(machine::Machine& handheld, ShownPictureWatch& shown, PexloOpenFrontendFunction open,
+                 const PexloFrontendChoice& choice, std::string& why)
+      : lent_{handheld, shown}, machine_(LinkOf(lent_)) {
     std::array<char, 512> reason{};
     opened_ = open(&choice, &machine_, &link_, reason.data(), reason.size()) == 1;
     why = reason.data();
@@ -74,6 +81,7 @@ class LoadedFrontend final : public frontends::Frontend {
   void programText(std::string_view text) override { link_.program_text(link_.frontend, text.data(), text.size()); }
 
  private:
+  Lent lent_;
   PexloMachineLink machine_;  // lent to the module for the front-end's life
   PexloFrontendLink link_{};
   bool opened_ = false;
@@ -82,6 +90,7 @@ class LoadedFrontend final : public frontends::Frontend {
 }  // namespace
 
 std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
+                                                  ShownPictureWatch& shown,
                                                   const frontends::FrontendSettings& settings, std::string& why) {
   if (choice == frontends::Display::None) return nullptr;
   if (choice == frontends::Display::Auto && !MayShow()) return nullptr;
@@ -94,7 +103,7 @@ std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, mac
     return nullptr;
   }
   PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
-  auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
+  auto frontend = std::make_unique<LoadedFrontend>(handheld, shown, open, asked, why);
   if (frontend->opened()) return frontend;
   // An automatic choice goes on unshown; a person at a terminal is told why.
   if (choice == frontends::Display::Auto && !why.empty() && isatty(STDERR_FILENO))

@@ -20,11 +20,12 @@
 #include "host/host_outputs.h"
 #include "host/host_power.h"
 #include "host/messages.h"
-#include "host/outcomes.h"
 #include "host/picture_places.h"
 #include "host/png_output.h"
 #include "host/progress.h"
 #include "host/signals.h"
+#include "host/watch/outcomes.h"
+#include "host/watch/shown_picture.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
 #include "platform/door.h"
@@ -172,7 +173,7 @@ bool HasProgramOption(const std::vector<std::string>& args, char letter) {
 // The program once per run, on the one machine, as a DOS batch file's loop
 // would run it; Esc ends the loop.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<PictureRun>& runs, Outcomes& outcomes) {
+                 const std::vector<PictureRun>& runs, Outcomes& outcomes, ShownPictureWatch& shown) {
   if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
     outcomes.beginRun("");
@@ -188,7 +189,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
     std::vector<std::string> run = args;
     run.push_back(picture.programName);
     handheld.setDriveC(picture.driveC);
-    handheld.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(runs.size()));
+    shown.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(runs.size()));
     outcomes.beginRun(picture.argument);
     RunProgram(handheld, run);
     outcomes.endRun();
@@ -197,7 +198,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
 }
 
 // The maker, noting for the run's outcomes what it did with each picture.
-machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+PictureMaker Noted(PictureMaker make, MadeNote& made) {
   return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd) {
     machine::MadePicture picture = make(hostPath, fd);
     made = {true, picture.kind, picture.reason, {}};
@@ -205,7 +206,7 @@ machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
   };
 }
 
-int Run(const HostOptions& options, machine::PictureMaker maker) {
+int Run(const HostOptions& options, PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
   bool errorTerminal = isatty(STDERR_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
@@ -221,11 +222,11 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   MadeNote made;  // of the embedder's maker
   MadeNote* note = maker ? &made : decoding.note();
   if (maker) {
-    config.pictureMaker = Noted(std::move(maker), made);
+    config.fileMaker = MakerOfPictures(Noted(std::move(maker), made));
   } else {
     if (decoding.makes() == Decoding::Makes::Everything)
       if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
-    config.pictureMaker = decoding.maker();
+    config.fileMaker = MakerOfPictures(decoding.maker());
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -249,13 +250,15 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
   bool usageOnly = runs.empty() && args.size() < 2;
   Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
+  ShownPictureWatch shownPicture(handheld);
   std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(shown, handheld, {options.scale, options.terminal}, why);
+      LoadFrontend(shown, handheld, shownPicture, {options.scale, options.terminal}, why);
   if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
+  shownPicture.setDetailed(frontend != nullptr);
   if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
   if (console->holder) messages.hold();
   progress.hold(console->holder != nullptr);
@@ -265,13 +268,14 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
 
   Outcomes outcomes(handheld, messages,
                     {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
-  handheld.setFileEvents(&outcomes);
+  shownPicture.forwardTo(&outcomes);
+  handheld.setFileEvents(&shownPicture);
   if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
     std::vector<std::filesystem::path> pictures;
     progress.expect(ForeseeRuns(handheld, runs, pictures));
     decoding.foresee(std::move(pictures));
   }
-  RunPictures(handheld, args, runs, outcomes);
+  RunPictures(handheld, args, runs, outcomes, shownPicture);
   decoding.stop();  // what the program did not open costs nothing further
   progress.erase();
   handheld.setFileEvents(nullptr);
@@ -302,7 +306,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv, machine::PictureMaker maker) {
+int RunHost(int argc, char** argv, PictureMaker maker) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/made_pictures.h"
+#include "host/watch/picture_opens.h"
 
 namespace machine {
 class Machine;
@@ -20,6 +20,6 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args);
 // Returns the exit status: 0 after a run, 2 for a bad host command line.
 // maker, when given, makes the pictures the program opens in place of the
 // decoder module (the page has the browser decode them).
-int RunHost(int argc, char** argv, machine::PictureMaker maker = {});
+int RunHost(int argc, char** argv, PictureMaker maker = {});
 
 }  // namespace host

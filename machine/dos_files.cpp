@@ -288,7 +288,8 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   if (exclusive && watch_) watch_(host, Temporary::Creating, nullptr);
   auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
   FILE* file = OpenRegularFile(host, mode.c_str(), &made, written);
-  if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, host, config_.pictureMaker);
+  if (file && config_.fileMaker && !writing)
+    file = MadeInstead(file, {dosName, mode, host, fileno(file)}, config_.fileMaker);
   if (file && creating) change->added(host.filename().string(), DT_REG, dosPart);
   if (file && exclusive) temporaries_[host] = std::move(written);
   if (exclusive && watch_) watch_(host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/picture_check.h"
+#include "host/watch/picture_check.h"
 
 // The browser's side: the picture made of the file, fitted by the plan of
 // PlanFit. Returns 1 once it has read the picture's size after its
@@ -99,7 +99,7 @@ machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices 
 
 }  // namespace
 
-machine::PictureMaker PageMaker(PictureChoices choices) {
+host::PictureMaker PageMaker(PictureChoices choices) {
   return [choices](const std::filesystem::path& hostPath, int) { return Make(hostPath, choices); };
 }
 

@@ -3,7 +3,7 @@
 // BMP the Linux host's decoder makes of it, by the same rules.
 #pragma once
 
-#include "machine/made_pictures.h"
+#include "host/watch/picture_opens.h"
 #include "web/page_picture.h"
 
 namespace web {
@@ -17,6 +17,6 @@ struct PictureChoices {
 // Other formats are decoded and fitted; BMP files the program shows, and
 // those it refuses unless decodeRefused, are read as stored, and so is a
 // file the browser cannot read that is no known picture format.
-machine::PictureMaker PageMaker(PictureChoices choices);
+host::PictureMaker PageMaker(PictureChoices choices);
 
 }  // namespace web

@@ -1,4 +1,4 @@
-#include "host/picture_check.h"
+#include "host/watch/picture_check.h"
 
 #include <cstdint>
 #include <string>
