@@ -59,6 +59,10 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args);
 
+// Whether the program's options hold one of this letter (lower case), as the
+// program reads them.
+bool HasProgramOption(const HostOptions& options, char letter);
+
 // The host options and the program's options, for --help.
 std::string HostHelpText();
 

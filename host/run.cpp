@@ -161,15 +161,6 @@ struct HeldConsole {
   std::string held;
 };
 
-// Whether a program option is given, read as the program reads its options:
-// the first letter after "-", either case, up to the first argument not
-// beginning with "-".
-bool HasProgramOption(const std::vector<std::string>& args, char letter) {
-  for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
-    if (args[i].size() > 1 && (args[i][1] == letter || args[i][1] == letter - 'a' + 'A')) return true;
-  return false;
-}
-
 // The program once per run, on the one machine, as a DOS batch file's loop
 // would run it; Esc ends the loop.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
@@ -216,9 +207,9 @@ int Run(const HostOptions& options, PictureMaker maker) {
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
-  bool saving = HasProgramOption(args, 's');
+  bool saving = HasProgramOption(options, 's');
   if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
-  Decoding decoding(options, HasProgramOption(args, 'w'));
+  Decoding decoding(options, HasProgramOption(options, 'w'));
   MadeNote made;  // of the embedder's maker
   MadeNote* note = maker ? &made : decoding.note();
   if (maker) {
@@ -279,7 +270,7 @@ int Run(const HostOptions& options, PictureMaker maker) {
   decoding.stop();  // what the program did not open costs nothing further
   progress.erase();
   handheld.setFileEvents(nullptr);
-  if (frontend && HasProgramOption(args, 'r')) frontend->linger();  // -r: the last picture stands
+  if (frontend && HasProgramOption(options, 'r')) frontend->linger();  // -r: the last picture stands
   handheld.setWatcher(nullptr);
   handheld.keyboard().setLive(nullptr);
   frontend.reset();
