@@ -157,7 +157,7 @@ struct HeldConsole {
   }
   ConsoleOutput out;
   ConsoleOutput shown;
-  frontends::Frontend* holder = nullptr;
+  Frontend* holder = nullptr;
   std::string held;
 };
 
@@ -197,8 +197,9 @@ PictureMaker Noted(PictureMaker make, MadeNote& made) {
   };
 }
 
-int Run(const HostOptions& options, PictureMaker maker) {
-  bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
+int Run(const HostOptions& options, Embedding embedding) {
+  bool utf8Locale = LocaleIsUtf8();
+  bool utf8 = options.codepage == CodePage::Auto && utf8Locale;
   bool errorTerminal = isatty(STDERR_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
   Progress progress(errorTerminal && !options.quiet);
@@ -211,9 +212,9 @@ int Run(const HostOptions& options, PictureMaker maker) {
   if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
   Decoding decoding(options, HasProgramOption(options, 'w'));
   MadeNote made;  // of the embedder's maker
-  MadeNote* note = maker ? &made : decoding.note();
-  if (maker) {
-    config.fileMaker = MakerOfPictures(Noted(std::move(maker), made));
+  MadeNote* note = embedding.maker ? &made : decoding.note();
+  if (embedding.maker) {
+    config.fileMaker = MakerOfPictures(Noted(std::move(embedding.maker), made));
   } else {
     if (decoding.makes() == Decoding::Makes::Everything)
       if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
@@ -240,11 +241,12 @@ int Run(const HostOptions& options, PictureMaker maker) {
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
   bool usageOnly = runs.empty() && args.size() < 2;
-  Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
+  std::string shown = usageOnly && options.display == "auto" ? "none" : options.display;
   ShownPictureWatch shownPicture(handheld);
-  std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(shown, handheld, shownPicture, {options.scale, options.terminal}, why);
-  if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
+  std::unique_ptr<Frontend> frontend = LoadFrontend(shown, handheld, shownPicture,
+                                                    {options.scale, options.terminal, utf8Locale},
+                                                    embedding.openFrontend, why);
+  if (!frontend && options.display != "auto" && options.display != "none")
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
@@ -297,7 +299,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv, PictureMaker maker) {
+int RunHost(int argc, char** argv, Embedding embedding) {
   ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
@@ -313,7 +315,7 @@ int RunHost(int argc, char** argv, PictureMaker maker) {
     return 0;
   }
   try {
-    return Run(parsed.options, std::move(maker));
+    return Run(parsed.options, std::move(embedding));
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

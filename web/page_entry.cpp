@@ -9,22 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend_loader.h"
 #include "host/run.h"
 #include "web/page_frontend.h"
 #include "web/page_keys.h"
 #include "web/page_maker.h"
-
-namespace host {
-
-// On the page every run that is shown is shown on the canvas.
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
-                                                  const frontends::FrontendSettings&, std::string&) {
-  if (choice == frontends::Display::None) return nullptr;
-  return std::make_unique<web::PageFrontend>(handheld);
-}
-
-}  // namespace host
 
 namespace {
 
@@ -48,7 +36,8 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, in
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   web::PictureChoices choices{FitOf(fit), decodeRefused != 0, centred != 0};
-  int status = host::RunHost(count, argv.data(), web::PageMaker(choices));
+  // Every run that is shown is shown on the canvas.
+  int status = host::RunHost(count, argv.data(), {web::PageMaker(choices), web::PageFrontend::Open});
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
