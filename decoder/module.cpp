@@ -71,7 +71,9 @@ int Make(const Request& r, const std::string& head) {
     Tell(decoder::LibraryError(), r.why, r.whySize);
     return PexloRefused;
   }
-  if (r.tone) decoder::ApplyTone(*r.tone, {out + 54, width, height, decoder::MadeBmpSize(width, 1) - 54});
+  // Over the columns made, which a picture wider than the rows hold is cut to.
+  int made = decoder::MadeWidth(width);
+  if (r.tone) decoder::ApplyTone(*r.tone, {out + decoder::BmpHeadersSize, made, height, decoder::BmpRowBytes(made)});
   return PexloMadeBmp;
 }
 
