@@ -3,7 +3,8 @@
 # only the standard library, the door and one another; the door only the
 # machine; the machine knows no host, front-end, decoder or page; only the
 # front-ends include display and terminal headers, only the decoder the
-# imaging library's, only the page Emscripten's. Of the program's folders,
+# imaging library's, only the page Emscripten's, and the page only the
+# decoder's parts that need no imaging library. Of the program's folders,
 # the host reads the driver (the entry, the state it resets), and it, the
 # decoder and the machine the BMP rule (bmp/bmp_rule.h), which needs nothing
 # beyond the standard library: which BMP files the handheld shows is written
@@ -22,6 +23,8 @@ page='^<emscripten'
 anyof() { local IFS='|'; echo "$*"; }
 # The program's BMP rule, which the host, the decoder and the machine read.
 rule=bmp/bmp_rule.h
+# The decoder's parts that need no imaging library, which the page builds too.
+decoder_free="decoder/decoder_api.h decoder/bmp_headers.h decoder/picture_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
@@ -32,7 +35,7 @@ rules=(
   "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
-  "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h|.|$(anyof "$display" "$imaging")"
+  "web|web/ host/ machine/ frontends/ $decoder_free|.|$(anyof "$display" "$imaging")"
   "tests bench fuzz tools|*|.|$(anyof "$display" "$imaging" "$page")"
 )
 
