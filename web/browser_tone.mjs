@@ -11,8 +11,8 @@ const Lossless = { 'alpha.png': [200, 120], 'drawing.webp': [240, 80], 'rle.bmp'
 
 // Sets the tone controls as a person does, each change an input event, and
 // resolves to the options the page names for the tone; the runs the
-// changes begin are waited for, unless `wait` is false. gamma is its
-// slider's place, a power of ten.
+// changes begin are waited for, unless `wait` is false, and their time
+// kept in window.toned (ms). gamma is its slider's place, a power of ten.
 async function SetTone(page, tone, wait = true) {
   const { auto = false, gamma = 0, contrast = 0, brightness = 0, background = '#ffffff' } = tone;
   return page.evaluate(`(async () => {
@@ -21,12 +21,14 @@ async function SetTone(page, tone, wait = true) {
       input[property] = value;
       input.dispatchEvent(new Event('input'));
     };
+    const started = performance.now();
     set('tone-auto', ${auto}, 'checked');
     set('gamma', ${gamma});
     set('contrast', ${contrast});
     set('brightness', ${brightness});
     set('background', '${background}');
     if (${wait}) await pexloPage.idle();
+    window.toned = performance.now() - started;
     return pexloPage.toneOptions(); })()`);
 }
 
@@ -83,12 +85,17 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
     AssertSame(before, linux([faded], ['--decode', '-r', '-s', 'faded.png']), ['faded.MGG']);
     for (const tone of [{ auto: true }, { auto: true, brightness: 25 }, { gamma: -0.3, contrast: -4 }]) {
       const options = await SetTone(page, tone);
+      console.log(`  ${options.join(' ')}: shown again in ${Math.round(await page.evaluate('window.toned'))} ms`);
       const after = await PageState(page);
       const onLinux = linux([faded], ['-r', '-s', ...options, 'faded.png']);
       assert.ok(after.shot === onLinux.shot, `${options.join(' ')}: the canvas differs from the snapshot`);
       assert.ok(after.saved['faded.MGG'].equals(onLinux.saved['faded.MGG']), `${options.join(' ')}: faded.MGG differs`);
       assert.notEqual(after.shot, before.shot, `${options.join(' ')}: the screen unchanged`);
     }
+    const photograph = await PageRun(page, [fixture('photo.jpg')], ['-r', '-s']);
+    const options = await SetTone(page, { gamma: 0.2 });
+    console.log(`  photo.jpg, 800 x 600, ${options.join(' ')}: shown again in ${Math.round(await page.evaluate('window.toned'))} ms`);
+    assert.notEqual((await PageState(page)).shot, photograph.shot, 'the photograph unchanged');
   });
 
   await check('at a -k wait, a slider moved ends the run there and goes on from that picture in a new run, that and '

@@ -27,6 +27,7 @@
   let opened = false;  // a picture was opened that is not yet shown
   let printed = [];  // the last bytes the program has printed since its last wait
   let batch = null;  // the pictures last dropped: {given, names}
+  let runNames = [];  // the pictures the last run was given, of that drop
   let current = null;  // the picture on the screen as it was opened, {name, tone}; null for none or an MGG file
   let madeTone = '';  // the tone the program's side last asked for, as Linux options
   let retoning = false;  // a run that shows the picture again with the tone now set is waiting to begin
@@ -244,6 +245,7 @@
   async function runPictures(dropped, names) {
     const options = programOptions();
     const named = new Set(names);
+    runNames = names;
     printed = [];
     foresee(dropped.given.filter((file) => named.has(file.name)));
     const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...names], options);
@@ -261,10 +263,10 @@
   function retone() {
     if (!batch || !current || retoning || current.tone === tone.options().join(' ')) return;
     if (running && !waits.kind) return;
-    const at = batch.names.indexOf(current.name);
+    const at = runNames.indexOf(current.name);
     if (at < 0) return;
     const dropped = batch;
-    const names = running ? dropped.names.slice(at).filter((n) => !n.startsWith('-')) : [current.name];
+    const names = running ? runNames.slice(at) : [current.name];
     retoning = true;
     if (running) stop();
     queue = queue.then(() => {
