@@ -5,9 +5,11 @@
 # 50 photographs of 4000 x 3000 (JPEG, quality 90) and 50 PNGs of 1920 x 1080.
 # Then what --tone=auto costs: the same pexlo runs with and without it (and
 # the PNGs decoded whole, unfitted, where the tone has most pixels to go
-# over). build/bench/pexlo_bench --benchmark_filter=Tone times the tone alone. Also the peak memory of pexlo over the photographs, and the machine's load
-# before and after (pexlo makes pictures on up to six cores, ImageMagick's
-# mogrify uses every core: other work on the machine moves both).
+# over). build/bench/pexlo_bench --benchmark_filter=Tone times the tone alone.
+# Also the peak memory of pexlo and its decoding processes over the
+# photographs (bench/tree_peak.sh), and the machine's load before and after
+# (pexlo makes pictures on up to six cores, ImageMagick's mogrify uses every
+# core: other work on the machine moves both).
 #   bench/decode.sh [FOLDER]   (default: /dev/shm, a memory file system)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -82,6 +84,7 @@ tone_cost photos JPG "--decode --fit"
 tone_cost screens PNG "--decode --fit"
 tone_cost screens PNG --decode
 find "$work/photos" -name '*.MGG' -delete
-peak=$( { /usr/bin/time -f %M "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' >/dev/null; } 2>&1 | tail -n 1)
-echo "peak memory of pexlo over the photographs: $((peak / 1024)) MB"
+peak=$("$here/bench/tree_peak.sh" "$pexlo" --display=none --drive-c="$work/photos" --decode --fit -s -z '*.JPG' 2>&1 >/dev/null |
+  tail -n 1)
+echo "over the photographs, pexlo and its decoding processes: $peak"
 echo "load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -1,10 +1,10 @@
-# Sourced by the timing scripts: installs what they time against (hyperfine,
-# ImageMagick, GNU time) and what the build needs, when missing, then builds
+# Sourced by the timing scripts: installs what they time against and with (hyperfine,
+# ImageMagick, GNU time, strace) and what the build needs, when missing, then builds
 # the targets named, optimised, in build/ of the checkout $here.
 #   prepare TARGET...
 prepare() {
   local need=() tool sudo=""
-  for tool in hyperfine imagemagick time; do
+  for tool in hyperfine imagemagick time strace; do
     dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q "install ok installed" || need+=("$tool")
   done
   if ((${#need[@]})); then

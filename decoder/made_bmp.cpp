@@ -12,17 +12,12 @@ struct Target {
   uint8_t* out;
   int height;
   uint64_t rowBytes;
-  Stop stop;
 };
 
 // Each strip of rows, top first, goes to its place in the bottom-up file,
 // blue, green, red; the padding stays zero.
 int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
   const Target& target = *static_cast<Target*>(context);
-  if (target.stop()) {
-    vips_error("pexlo", "stopped");
-    return -1;
-  }
   for (int y = area->top; y < area->top + area->height; ++y) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, area->left, y));
     uint8_t* row = target.out + BmpHeadersSize + static_cast<uint64_t>(target.height - 1 - y) * target.rowBytes;
@@ -39,18 +34,18 @@ int WriteStrip(VipsRegion* region, VipsRect* area, void* context) {
 
 uint64_t MadeBmpSize(int width, int height) { return BmpFileSize(MadeWidth(width), height); }
 
-bool WriteMadeBmp(VipsImage* picture, uint8_t* out, Stop stop) {
+bool WriteMadeBmp(VipsImage* picture, uint8_t* out) {
   int width = vips_image_get_width(picture), height = vips_image_get_height(picture);
   if (MadeWidth(width) < width) {
     VipsImage* cut = nullptr;
     if (vips_crop(picture, &cut, 0, 0, MadeWidth(width), height, nullptr) != 0) return false;
     Picture held(cut);
-    return WriteMadeBmp(held.get(), out, stop);
+    return WriteMadeBmp(held.get(), out);
   }
   uint64_t size = MadeBmpSize(width, height);
   std::memset(out + BmpHeadersSize, 0, size - BmpHeadersSize);
   WriteBmpHeaders(width, height, out);
-  Target target{out, height, BmpRowBytes(width), stop};
+  Target target{out, height, BmpRowBytes(width)};
   return vips_sink_disc(picture, WriteStrip, &target) == 0;
 }
 

@@ -15,16 +15,9 @@ namespace decoder {
 // Bytes of the whole file made of a picture of that size.
 uint64_t MadeBmpSize(int width, int height);
 
-// Asked before each strip of rows is written whether to stop.
-struct Stop {
-  int (*stopped)(void* context) = nullptr;
-  void* context = nullptr;
-  bool operator()() const { return stopped && stopped(context) != 0; }
-};
-
 // Writes the headers and every row of the picture into out (MadeBmpSize
 // bytes); false, with the library's error set, when the picture fails to
-// decode on the way or stop says so.
-bool WriteMadeBmp(VipsImage* picture, uint8_t* out, Stop stop = {});
+// decode on the way.
+bool WriteMadeBmp(VipsImage* picture, uint8_t* out);
 
 }  // namespace decoder

@@ -1,19 +1,29 @@
-// The largest pictures that are made into BMP files, for the decoder and the
-// page alike.
+// The bounds of one picture in a decoding process: the CPU time it may take,
+// after which the kernel ends the process with SIGXCPU, and the address space
+// it may add to what the process holds, past which allocations fail.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace decoder {
 
-// Pictures larger than this are refused before they are decoded: 64 million
-// pixels, so that a made BMP stays within 192 MB, and 65,535 on a side, so
-// that a picture of a few columns and millions of rows takes no minutes.
-constexpr uint64_t MaxPixels = 64ull << 20;
-constexpr uint64_t MaxSide = 65535;
+class PictureLimits {
+ public:
+  PictureLimits(uint32_t cpuMilliseconds, uint64_t memoryBytes);
+  ~PictureLimits();  // lifted again, and what the picture freed handed back
+  PictureLimits(const PictureLimits&) = delete;
+  PictureLimits& operator=(const PictureLimits&) = delete;
 
-// Why a picture of that size is refused; empty when it is not.
-std::string OverLimit(uint64_t width, uint64_t height);
+ private:
+  bool bounded_ = false;
+  uint64_t before_ = 0;  // the address space limit as it was
+};
+
+// Makes the timer and opens the count of pages the limits use, once and
+// before any picture; false when they cannot be had.
+bool PrepareLimits();
+
+// The CPU time of the whole process so far.
+uint32_t CpuMilliseconds();
 
 }  // namespace decoder

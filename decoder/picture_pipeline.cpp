@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "decoder/magick_policy.h"
 #include "decoder/plain_bmp.h"
 #include "decoder/tone.h"
 
@@ -20,6 +23,12 @@ namespace {
 
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 240;
+
+// Where a centred picture lies, kept on the made picture.
+constexpr const char* PlacedLeft = "pexlo-placed-left";
+constexpr const char* PlacedTop = "pexlo-placed-top";
+constexpr const char* PlacedWidth = "pexlo-placed-width";
+constexpr const char* PlacedHeight = "pexlo-placed-height";
 
 struct SourceUnref {
   void operator()(VipsSource* source) const { g_object_unref(source); }
@@ -44,7 +53,6 @@ std::filesystem::path ModuleFolder(const std::optional<std::string>& home) {
 }
 
 std::filesystem::path gModuleFolder;
-std::atomic<bool> gModulesLoaded{false};
 
 // Started with its dynamic modules held back: the library takes them from
 // VIPSHOME's folder when that is set, so it is set, for the start alone, to
@@ -63,11 +71,6 @@ bool StartWithoutModules() {
   return ok;
 }
 
-bool IsTiff(const uint8_t* head, size_t size) {
-  return size >= 4 && ((head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0) ||
-                       (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43)));
-}
-
 // Replaces the picture with the result of one operation; false when it fails.
 bool Apply(Picture& picture, const std::function<int(VipsImage*, VipsImage**)>& operation) {
   VipsImage* out = nullptr;
@@ -76,12 +79,27 @@ bool Apply(Picture& picture, const std::function<int(VipsImage*, VipsImage**)>& 
   return true;
 }
 
-// Opened from the file itself: a name is never read for options.
-Picture Load(const char* path, VipsAccess access) {
-  Source source(vips_source_new_from_file(path));
-  if (!source) return nullptr;
-  return Picture(vips_image_new_from_source(source.get(), "", "access", access, "fail_on", VIPS_FAIL_ON_TRUNCATED,
-                                            nullptr));
+Source SourceOf(const MappedFile& file) { return Source(vips_source_new_from_memory(file.data(), file.size())); }
+
+// Pixels stored coded (Radiance's shared exponent) are unpacked first.
+Picture Uncoded(Picture picture) {
+  if (!picture || vips_image_get_coding(picture.get()) == VIPS_CODING_NONE) return picture;
+  if (!Apply(picture, [](VipsImage* in, VipsImage** out) { return vips_image_decode(in, out); })) return nullptr;
+  return picture;
+}
+
+// Read by the reader its content chose, from the mapped bytes; decoded into
+// memory, never into a temporary file, where it is read out of order.
+Picture Load(const MappedFile& file, const PictureFormat& format, VipsAccess access) {
+  VipsImage* out = nullptr;
+  Source source = SourceOf(file);
+  int failed = format.fromMemory ? vips_magickload_buffer(const_cast<uint8_t*>(file.data()), file.size(), &out,
+                                                          "access", access, "fail_on", VIPS_FAIL_ON_TRUNCATED,
+                                                          "memory", TRUE, nullptr)
+               : source          ? vips_call(format.loader, source.get(), &out, "access", access, "fail_on",
+                                             VIPS_FAIL_ON_TRUNCATED, "memory", TRUE, nullptr)
+                                 : -1;
+  return failed ? nullptr : Uncoded(Picture(out));
 }
 
 int Orientation(VipsImage* picture) {
@@ -153,10 +171,34 @@ bool Finish(Picture& picture, const PexloTone* tone = nullptr) {
   return OverBackground(picture, tone) && To8Bits(picture) && ToRgb(picture);
 }
 
+// A fitted picture fills the screen: one smaller than it lies in the middle
+// of white, its corner at ((640 - w) / 2, (240 - h) / 2), so that it shows
+// alone whatever the screen showed before.
+bool Centred(Picture& picture) {
+  int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
+  if (width >= ScreenWidth && height >= ScreenHeight) return true;
+  int left = (ScreenWidth - width) / 2, top = (ScreenHeight - height) / 2;
+  if (!Apply(picture, [=](VipsImage* in, VipsImage** out) {
+        return vips_embed(in, out, left, top, ScreenWidth, ScreenHeight, "extend", VIPS_EXTEND_WHITE, nullptr);
+      }))
+    return false;
+  // The tone, applied to the made picture, is to reach the picture alone.
+  for (const auto& [name, value] : {std::pair{PlacedLeft, left}, {PlacedTop, top}, {PlacedWidth, width}, {PlacedHeight, height}})
+    vips_image_set_int(picture.get(), name, value);
+  return true;
+}
+
+PexloFit ShapeOf(int fit) { return static_cast<PexloFit>(fit & ~PexloFitTiled); }
+
+// Finished, and when fitted, centred unless it is to be tiled.
+bool Finished(Picture& picture, int fit, const PexloTone* tone = nullptr) {
+  return Finish(picture, tone) && (ShapeOf(fit) == PexloFitNone || (fit & PexloFitTiled) || Centred(picture));
+}
+
 // The whole picture, turned upright.
-Picture Decoded(const char* path, Picture picture) {
+Picture Decoded(const MappedFile& file, const PictureFormat& format, Picture picture) {
   if (Orientation(picture.get()) <= 1) return picture;
-  picture = Load(path, VIPS_ACCESS_RANDOM);  // turning reads the rows out of order
+  picture = Load(file, format, VIPS_ACCESS_RANDOM);  // turning reads the rows out of order
   if (picture && !Apply(picture, [](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }))
     return nullptr;
   return picture;
@@ -172,11 +214,13 @@ bool Shrink(Picture& picture, PexloFit fit) {
   });
 }
 
-// Shrunk, with the format's own shrinking while it decodes where it has one.
-Picture Fitted(const char* path, Picture picture, PexloFit fit) {
+// Shrunk, with the format's own shrinking while it decodes where it has one:
+// the library's own choice of reader, when it is the one the content chose.
+Picture Fitted(const MappedFile& file, const PictureFormat& format, Picture picture, PexloFit fit) {
   VipsInteresting crop = CropOf(fit);
-  Source source(vips_source_new_from_file(path));
-  if (source && vips_foreign_find_load_source(source.get())) {
+  Source source = SourceOf(file);
+  const char* found = source ? vips_foreign_find_load_source(source.get()) : nullptr;
+  if (found && std::strcmp(found, format.loader) == 0) {
     VipsImage* out = nullptr;
     if (vips_thumbnail_source(source.get(), &out, ScreenWidth, "height", ScreenHeight, "size", VIPS_SIZE_DOWN,
                               "crop", crop, "option_string", "fail_on=truncated", nullptr) != 0)
@@ -184,7 +228,7 @@ Picture Fitted(const char* path, Picture picture, PexloFit fit) {
     return Picture(out);
   }
   vips_error_clear();
-  if (Orientation(picture.get()) > 1) picture = Load(path, VIPS_ACCESS_RANDOM);
+  if (Orientation(picture.get()) > 1) picture = Load(file, format, VIPS_ACCESS_RANDOM);
   if (picture && !Shrink(picture, fit)) return nullptr;
   return picture;
 }
@@ -205,28 +249,20 @@ bool Started() {
   return started;
 }
 
-bool NeedsModules(const char* path, const uint8_t* head, size_t size) {
-  if (gModulesLoaded) return false;
-  if (IsTiff(head, size)) return true;
-  Source source(vips_source_new_from_file(path));
-  if (!source) {
-    vips_error_clear();
-    return false;  // refused as it would be with the modules
+bool LoadModule(const char* name) {
+  static std::set<std::string> loaded;
+  if (loaded.count(name)) return true;
+  std::filesystem::path path = gModuleFolder / (std::string(name) + ".so");
+  GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LAZY);
+  if (!module) return false;
+  g_module_make_resident(module);
+  // The module that links ImageMagick is restricted before it reads anything.
+  if (std::strcmp(name, "vips-magick") == 0) {
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle || !RestrictMagick(handle)) return false;
   }
-  if (vips_foreign_find_load_source(source.get())) return false;
-  vips_error_clear();
+  loaded.insert(name);
   return true;
-}
-
-void LoadModules() {
-  if (gModulesLoaded) return;
-  gModulesLoaded = true;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(gModuleFolder, ec)) {
-    if (entry.path().extension() != ".so") continue;
-    // A module that cannot be loaded is passed over, as the library does.
-    if (GModule* module = g_module_open(entry.path().c_str(), G_MODULE_BIND_LAZY)) g_module_make_resident(module);
-  }
 }
 
 unsigned TileFailures() { return gTileFailures; }
@@ -246,29 +282,47 @@ std::string LibraryError() {
   return text.empty() ? "the picture cannot be decoded" : "cannot be decoded: " + text;
 }
 
-Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason) {
+Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason) {
   if (!Started()) {
     reason = "the imaging library cannot start";
     return nullptr;
   }
-  Picture picture = ReadPlainBmp(path, reason);
+  Picture picture = ReadPlainBmp(file, reason);
   if (!picture) return nullptr;
-  if ((fit != PexloFitNone && !Shrink(picture, fit)) || !Finish(picture)) {
+  if ((ShapeOf(fit) != PexloFitNone && !Shrink(picture, ShapeOf(fit))) || !Finished(picture, fit)) {
     reason = LibraryError();
     return nullptr;
   }
   return picture;
 }
 
-Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason) {
+Placement PlacementOf(VipsImage* picture) {
+  Placement placed{0, 0, vips_image_get_width(picture), vips_image_get_height(picture)};
+  if (!vips_image_get_typeof(picture, PlacedWidth)) return placed;
+  int* fields[] = {&placed.left, &placed.top, &placed.width, &placed.height};
+  const char* names[] = {PlacedLeft, PlacedTop, PlacedWidth, PlacedHeight};
+  for (int i = 0; i < 4; ++i)
+    if (vips_image_get_int(picture, names[i], fields[i]) != 0) vips_error_clear();
+  return placed;
+}
+
+Picture OpenPicture(const MappedFile& file, const PictureFormat& format, PexloFit fit, const PexloTone* tone,
+                    std::string& reason) {
   if (!Started()) {
     reason = "the imaging library cannot start";
     return nullptr;
   }
-  Picture picture = Load(path, VIPS_ACCESS_SEQUENTIAL);
+  if (format.module && !LoadModule(format.module)) {
+    reason = "the reader of its format cannot be loaded";
+    return nullptr;
+  }
+  Picture picture = Load(file, format, VIPS_ACCESS_SEQUENTIAL);
   if (picture && TooLarge(picture.get(), reason)) return nullptr;
-  if (picture) picture = fit == PexloFitNone ? Decoded(path, std::move(picture)) : Fitted(path, std::move(picture), fit);
-  if (!picture || !Finish(picture, tone)) {
+  PexloFit shape = ShapeOf(fit);
+  if (picture)
+    picture = shape == PexloFitNone ? Decoded(file, format, std::move(picture))
+                                    : Fitted(file, format, std::move(picture), shape);
+  if (!picture || !Finished(picture, fit, tone)) {
     reason = LibraryError();
     return nullptr;
   }

@@ -9,7 +9,9 @@
 #include <vips/vips.h>
 
 #include "decoder/decoder_api.h"
-#include "decoder/picture_limits.h"
+#include "decoder/mapped_file.h"
+#include "decoder/picture_formats.h"
+#include "decoder/size_limits.h"
 
 namespace decoder {
 
@@ -18,26 +20,32 @@ struct Unref {
 };
 using Picture = std::unique_ptr<VipsImage, Unref>;
 
-// Null, with the reason, when the file cannot be read or is over the limit.
-// Nothing is decoded yet: the pixels come as the picture is written out.
-// Transparency lies on the tone's background (white without one).
-Picture OpenPicture(const char* path, PexloFit fit, const PexloTone* tone, std::string& reason);
+// The file read by the reader of its format (one that has a reader); null,
+// with the reason, when it cannot be read or is over the limit. Nothing is
+// decoded yet: the pixels come as the picture is written out, while the
+// file stays mapped. Transparency lies on the tone's background (white
+// without one).
+Picture OpenPicture(const MappedFile& file, const PictureFormat& format, PexloFit fit, const PexloTone* tone,
+                    std::string& reason);
 
 // A plain BMP file, read as the program shows it, fitted to the screen when
 // asked.
-Picture FitPlainBmp(const char* path, PexloFit fit, std::string& reason);
+Picture FitPlainBmp(const MappedFile& file, PexloFit fit, std::string& reason);
+
+// Where the picture itself lies in a made one, from its top-left corner: all
+// of it, or, for a fitted picture centred on white, the part inside the white.
+struct Placement {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+Placement PlacementOf(VipsImage* picture);
 
 // Starts the imaging library once; false when it cannot. Its dynamic
-// modules wait until a picture needs them (see NeedsModules).
+// modules wait until a picture needs one (see LoadModule).
 bool Started();
 
-// Whether a file may need a reader from the library's dynamic modules before
-// it is read as they would read it: none of the built-in readers knows it,
-// or it is a TIFF, which a module may claim first. The file's first bytes
-// are in head.
-bool NeedsModules(const char* path, const uint8_t* head, size_t size);
-// Loads every dynamic module, once. Nothing else may use the library meanwhile.
-void LoadModules();
+// Loads one of the library's dynamic modules by name ("vips-heif"), once;
+// false when it cannot be loaded. Nothing else may use the library meanwhile.
+bool LoadModule(const char* name);
 
 // How many parts of pictures have failed to decode while being written out,
 // on any thread; the library only warns of them.

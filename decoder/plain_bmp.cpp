@@ -13,9 +13,9 @@ void FreePixels(VipsImage*, std::vector<uint8_t>* pixels) { delete pixels; }
 
 }  // namespace
 
-Picture ReadPlainBmp(const char* path, std::string& reason) {
+Picture ReadPlainBmp(const MappedFile& file, std::string& reason) {
   RgbPixels read;
-  if (!ReadPlainBmpPixels(path, read, reason)) return nullptr;
+  if (!ReadPlainBmpPixels(file.data(), file.size(), read, reason)) return nullptr;
   auto pixels = std::make_unique<std::vector<uint8_t>>(std::move(read.rgb));
   VipsImage* image =
       vips_image_new_from_memory(pixels->data(), pixels->size(), read.width, read.height, 3, VIPS_FORMAT_UCHAR);

@@ -11,6 +11,6 @@ namespace decoder {
 
 // An 8-bit sRGB picture of three bands; null, with the reason, when it is over
 // the limit or cannot be read. Rows missing from a short file are black.
-Picture ReadPlainBmp(const char* path, std::string& reason);
+Picture ReadPlainBmp(const MappedFile& file, std::string& reason);
 
 }  // namespace decoder

@@ -1,13 +1,15 @@
 #include "decoder/plain_bmp_pixels.h"
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <span>
 
-#include "decoder/picture_limits.h"
+#include "decoder/size_limits.h"
 
 namespace decoder {
 
 namespace {
+
+using Bytes = std::span<const uint8_t>;
 
 struct Layout {
   uint32_t offBits = 0, infoSize = 0;
@@ -32,15 +34,24 @@ Layout LayoutOf(const uint8_t* head) {
   return l;
 }
 
-// Colours of the palette entries, or of the screen's greys for 1 and 2 bits.
-std::vector<uint32_t> Colours(FILE* file, const Layout& l) {
+// The bytes of the file from an offset on, up to a count; fewer, or none, past its end.
+size_t Available(const Bytes& file, uint64_t offset, size_t count) {
+  return offset >= file.size() ? 0 : static_cast<size_t>(std::min<uint64_t>(count, file.size() - offset));
+}
+
+// Colours of the palette entries, or of the screen's greys for 1 and 2 bits;
+// entries past the end are black.
+std::vector<uint32_t> Colours(const Bytes& file, const Layout& l) {
   if (l.bits == 1) return {0x000000, 0xFFFFFF};
   if (l.bits == 2) return {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
   std::vector<uint32_t> colours(l.bits == 24 ? 0 : 1u << l.bits, 0);
-  uint8_t entry[4] = {};
-  std::fseek(file, 14 + static_cast<long>(l.infoSize), SEEK_SET);
-  for (uint32_t& colour : colours)
-    if (std::fread(entry, 1, 4, file) == 4) colour = static_cast<uint32_t>(entry[2] << 16 | entry[1] << 8 | entry[0]);
+  uint64_t at = 14 + static_cast<uint64_t>(l.infoSize);
+  for (uint32_t& colour : colours) {
+    if (Available(file, at, 4) < 4) break;
+    const uint8_t* entry = file.data() + at;
+    colour = static_cast<uint32_t>(entry[2] << 16 | entry[1] << 8 | entry[0]);
+    at += 4;
+  }
   return colours;
 }
 
@@ -59,30 +70,26 @@ void ConvertRow(const uint8_t* in, const Layout& l, const std::vector<uint32_t>&
 
 }  // namespace
 
-bool ReadPlainBmpPixels(const char* path, RgbPixels& pixels, std::string& reason) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-  uint8_t head[54];
-  if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+bool ReadPlainBmpPixels(const uint8_t* data, size_t size, RgbPixels& pixels, std::string& reason) {
+  const Bytes file(data, size);
+  if (file.size() < 54) {
     reason = "cannot be read";
     return false;
   }
-  Layout l = LayoutOf(head);
+  Layout l = LayoutOf(file.data());
   if (l.width == 0 || l.rows == 0) {
     reason = "the picture has no pixels";
     return false;
   }
   reason = OverLimit(static_cast<uint64_t>(l.width), static_cast<uint64_t>(l.rows));
   if (!reason.empty()) return false;
-  std::vector<uint32_t> colours = Colours(file.get(), l);
+  std::vector<uint32_t> colours = Colours(file, l);
   size_t rowBytes = (static_cast<size_t>(l.width) * l.bits + 31) / 32 * 4, outBytes = static_cast<size_t>(l.width) * 3;
   pixels = {l.width, l.rows, std::vector<uint8_t>(outBytes * static_cast<size_t>(l.rows))};
-  std::vector<uint8_t> row(rowBytes);
-  std::fseek(file.get(), static_cast<long>(l.offBits), SEEK_SET);
-  for (int32_t k = 0; k < l.rows; ++k) {
-    std::fill(row.begin(), row.end(), 0);
-    if (std::fread(row.data(), 1, rowBytes, file.get()) < rowBytes && std::feof(file.get())) break;
+  uint64_t at = l.offBits;
+  for (int32_t k = 0; k < l.rows && Available(file, at, rowBytes) == rowBytes; ++k, at += rowBytes) {
     int32_t y = l.topDown ? k : l.rows - 1 - k;
-    ConvertRow(row.data(), l, colours, pixels.rgb.data() + outBytes * static_cast<size_t>(y));
+    ConvertRow(file.data() + at, l, colours, pixels.rgb.data() + outBytes * static_cast<size_t>(y));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // library, so that the page reads them by the same rule.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ struct RgbPixels {
   std::vector<uint8_t> rgb;  // red, green, blue; rows top first, width * 3 bytes each
 };
 
-// False, with the reason, when it is over the limit or cannot be read. Rows
-// missing from a short file are black.
-bool ReadPlainBmpPixels(const char* path, RgbPixels& pixels, std::string& reason);
+// The file's bytes, size of them. False, with the reason, when it is over
+// the limit or cannot be read. Rows and palette entries missing from a
+// short file are black.
+bool ReadPlainBmpPixels(const uint8_t* data, size_t size, RgbPixels& pixels, std::string& reason);
 
 }  // namespace decoder

@@ -32,9 +32,7 @@ double Level(const PexloTone& tone, double x, double low, double high) {
 
 }  // namespace
 
-bool ChangesLevels(const PexloTone& tone) {
-  return tone.autoLevels || tone.gamma != 1 || tone.contrast != 0 || tone.brightness != 0;
-}
+bool ChangesLevels(const PexloTone& tone) { return PexloToneChangesLevels(&tone) != 0; }
 
 ToneTable TableOf(const PexloTone& tone, double low, double high) {
   ToneTable table;

@@ -1,13 +1,21 @@
 // A picture argument through the name splitting, the pattern, the directory
 // search and the alias mapping, on a small folder of long, short and
-// double-byte names, in both code pages.
+// double-byte names, in both code pages; and through the host's placing of
+// it, each run it gives then run. Arguments that leave the folder are not
+// placed: the fuzzer is not to search the machine's own folders.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/split_path.h"
 #include "fuzz/fuzz_support.h"
+#include "host/picture_places.h"
+#include "host/run.h"
+#include "machine/machine.h"
 #include "machine/dos_names.h"
 #include "machine/wildcard.h"
 
@@ -22,6 +30,24 @@ void MakeFolder() {
                            "\xE8\xA1\xA8.bmp", "\x95\\.bmp", "UPPER.MGG", "holiday photo.bmp"}) {
     std::filesystem::create_directories((std::filesystem::path(fuzzing::ScratchFolder()) / name).parent_path());
     fuzzing::WriteScratchFile(name, tiny, sizeof tiny);
+  }
+}
+
+// The argument as the host places it, and its first runs on the machine.
+void Place(const std::string& argument, bool utf8) {
+  machine::MachineConfig config;
+  config.driveC = fuzzing::ScratchFolder();
+  config.utf8HostNames = utf8;
+  machine::Machine handheld(config);
+  host::PicturePlaces places(handheld.files(), handheld.search(), config.driveC, utf8,
+                             [](const std::filesystem::path&, std::string_view) { return true; });
+  std::optional<std::vector<host::PictureRun>> runs = places.runsOf(argument);
+  if (!runs) return;
+  handheld.keyboard().setScript({{0x3920}, {0x3920}});
+  for (size_t i = 0; i < runs->size() && i < 3; ++i) {
+    if (!(*runs)[i].problem.empty()) continue;
+    handheld.setDriveC((*runs)[i].driveC);
+    host::RunProgram(handheld, {"pexlo", "-k", (*runs)[i].programName});
   }
 }
 
@@ -40,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   machine::IsValidShortName(argument);
   machine::MakeAlias(machine::AliasPartsOf(argument), static_cast<unsigned>(size));
   if (!argument.empty() && argument[0] != '-') fuzzing::RunProgram({"-k", argument}, {{0x3920}, {0x3920}}, utf8);
+  if (!argument.empty() && argument[0] != '/' && argument.find("..") == std::string::npos) Place(argument, utf8);
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "host/decode_ahead.h"
 
-#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -14,17 +13,13 @@ namespace {
 
 // A picture fitted to the screen is at most 640 x 240 x 3 bytes made, and
 // decoding a photograph holds about 4 MB: six at once, and ten made or being
-// made ahead, keep a run of photographs within 64 MB (about 57 MB measured
-// over 4000 x 3000 ones), as long as the threads share one allocation arena,
-// where what one picture frees serves the next.
+// made ahead, keep a run of photographs small.
 constexpr unsigned MaxFitWorkers = 6;
 constexpr size_t FitWaiting = 10;
 // Without --fit a made picture may reach 192 MB (a 4000 x 3000 photograph
-// 36 MB): two made or being made ahead at most, and no new one begun while
-// those made hold 64 MB.
+// 36 MB): two made or being made ahead at most.
 constexpr unsigned MaxWholeWorkers = 2;
 constexpr size_t WholeWaiting = 2;
-constexpr size_t WaitingBytes = 64u << 20;
 
 // The cores this process may run on, as taskset or a container allows.
 unsigned UsableCores() {
@@ -40,22 +35,10 @@ const std::atomic<bool> kNeverStop{false};
 
 }  // namespace
 
-AheadLimits AheadLimitsFor(Fit fit) {
+AheadLimits AheadLimitsFor(Fit fit, uint64_t memoryBytes) {
   unsigned cores = UsableCores();
-  if (fit == Fit::None) return {std::min(cores, MaxWholeWorkers), WholeWaiting, WaitingBytes};
-  return {std::min(cores, MaxFitWorkers), FitWaiting, WaitingBytes};
-}
-
-std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
-                                                    const std::vector<std::string>& programNames) {
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : programNames) {
-    std::filesystem::path folder;
-    uint16_t error = 0;
-    for (const machine::FolderFile& found : handheld.search().matches(name, folder, error))
-      if (machine::OpensPicture(found.dosName, "rb")) paths.push_back(folder / found.hostName);
-  }
-  return paths;
+  if (fit == Fit::None) return {std::min(cores, MaxWholeWorkers), WholeWaiting, memoryBytes};
+  return {std::min(cores, MaxFitWorkers), FitWaiting, memoryBytes};
 }
 
 bool DecodeAhead::Stamp::operator==(const Stamp& other) const {
@@ -69,8 +52,7 @@ std::optional<DecodeAhead::Stamp> DecodeAhead::StampOf(const std::filesystem::pa
   return Stamp{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim};
 }
 
-DecodeAhead::DecodeAhead(StoppableMaker make, AheadLimits limits, std::function<void()> start)
-    : make_(std::move(make)), limits_(limits), start_(std::move(start)) {}
+DecodeAhead::DecodeAhead(MakerFactory makers, AheadLimits limits) : makers_(std::move(makers)), limits_(limits) {}
 
 DecodeAhead::~DecodeAhead() { stop(); }
 
@@ -88,23 +70,27 @@ void DecodeAhead::foresee(const std::vector<std::filesystem::path>& hostPaths) {
   }
   // One picture alone is made by its open: workers pay only for a batch.
   size_t wanted = entries_.size() < 2 ? 0 : std::min<size_t>(limits_.workers, entries_.size());
-  if (workers_.size() < wanted && workers_.empty()) {
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    if (start_) start_();
-  }
   while (workers_.size() < wanted) workers_.emplace_back([this] { work(); });
   changed_.notify_all();
 }
 
+uint64_t DecodeAhead::share() const {
+  return workers_.empty() ? limits_.memoryBytes : limits_.memoryBytes / workers_.size();
+}
+
+uint64_t DecodeAhead::room() const {
+  uint64_t used = granted_ + held_;
+  return used < limits_.memoryBytes ? limits_.memoryBytes - used : 0;
+}
+
 bool DecodeAhead::mayBegin() const {
-  if (waiting_ >= limits_.waiting || waitingBytes_ >= limits_.waitingBytes) return false;
+  if (openerWaits_ || waiting_ >= limits_.waiting || room() < share()) return false;
   return std::any_of(entries_.begin(), entries_.end(),
                      [](const Entry& entry) { return entry.state == Entry::State::Waiting; });
 }
 
 void DecodeAhead::work() {
+  StoppableMaker make = makers_();
   std::unique_lock lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] { return stopping_ || mayBegin(); });
@@ -112,24 +98,28 @@ void DecodeAhead::work() {
     auto entry = std::find_if(entries_.begin(), entries_.end(),
                               [](const Entry& e) { return e.state == Entry::State::Waiting; });
     entry->state = Entry::State::Making;
+    entry->grant = share();
+    granted_ += entry->grant;
     ++waiting_;
     std::filesystem::path path = entry->path;
+    Grant grant{entry->grant, 0};
     lock.unlock();
     std::optional<Stamp> before = StampOf(path);
-    machine::MadePicture made;
+    Made made;
     bool steady = false;  // a picture that could not be made ahead is made by its open
     try {
-      made = make_(path, stopping_);
+      made = make(path, grant, stopping_);
       steady = before && StampOf(path) == before;
     } catch (const std::exception&) {
       made = {};
     }
     lock.lock();
+    granted_ -= entry->grant;
     entry->made = std::move(made);
     entry->stamp = before;
     entry->steady = steady;
     entry->state = Entry::State::Made;
-    waitingBytes_ += entry->made.bytes.size();
+    held_ += entry->made.picture.bytes.size();
     if (entry->passedOver) release(entry);
     changed_.notify_all();
   }
@@ -139,7 +129,7 @@ void DecodeAhead::work() {
 void DecodeAhead::release(Entries::iterator entry) {
   if (entry->state == Entry::State::Made) {
     --waiting_;
-    waitingBytes_ -= entry->made.bytes.size();
+    held_ -= entry->made.picture.bytes.size();
   }
   entries_.erase(entry);
 }
@@ -156,8 +146,49 @@ void DecodeAhead::passOverBefore(Entries::iterator taken) {
   }
 }
 
-machine::MadePicture DecodeAhead::makeNow(const std::filesystem::path& hostPath) {
-  return make_(hostPath, kNeverStop);
+// Room for the picture an open waits for: nothing more is begun ahead, the
+// pictures being made end, and the pictures made ahead that wait give way,
+// the last first, and go back to wait for their turn, as far as the picture
+// needs: all it asks for, or seven eighths of it while the rest is theirs
+// (a few fitted pictures hold little). The room it gets.
+uint64_t DecodeAhead::giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock) {
+  openerWaits_ = true;
+  changed_.wait(lock, [&] { return room() >= needed || granted_ == 0; });
+  uint64_t least = needed - needed / 8;
+  for (auto entry = entries_.end(); room() < least && entry != entries_.begin();) {
+    --entry;
+    if (entry->state != Entry::State::Made || entry->made.picture.bytes.empty()) continue;
+    held_ -= entry->made.picture.bytes.size();
+    --waiting_;
+    entry->made = {};
+    entry->state = Entry::State::Waiting;
+  }
+  openerWaits_ = false;
+  return std::min(needed, room());
+}
+
+Made DecodeAhead::makeWithin(const std::filesystem::path& hostPath, Grant grant,
+                             std::unique_lock<std::mutex>& lock) {
+  grant.memoryBytes = giveWay(grant.memoryBytes, lock);
+  granted_ += grant.memoryBytes;
+  lock.unlock();
+  if (!own_) own_ = makers_();
+  Made made = own_(hostPath, grant, kNeverStop);
+  lock.lock();
+  granted_ -= grant.memoryBytes;
+  changed_.notify_all();
+  return made;
+}
+
+// On the opening thread: beside the pictures made ahead with a share, and
+// alone with the whole limit when that may mend a refusal.
+machine::MadePicture DecodeAhead::makeNow(const std::filesystem::path& hostPath, std::unique_lock<std::mutex>& lock,
+                                          Grant grant) {
+  if (grant.memoryBytes == 0) grant.memoryBytes = share();
+  Made made = makeWithin(hostPath, grant, lock);
+  if (made.mayNeedMore && grant.memoryBytes < limits_.memoryBytes)
+    made = makeWithin(hostPath, {limits_.memoryBytes, grant.cpuSpent + made.cpuMilliseconds}, lock);
+  return std::move(made.picture);
 }
 
 machine::MadePicture DecodeAhead::take(const std::filesystem::path& hostPath) {
@@ -165,28 +196,27 @@ machine::MadePicture DecodeAhead::take(const std::filesystem::path& hostPath) {
   std::unique_lock lock(mutex_);
   auto entry = std::find_if(entries_.begin(), entries_.end(),
                             [&](const Entry& e) { return !e.passedOver && e.path == hostPath; });
-  if (entry == entries_.end()) {
-    lock.unlock();
-    return makeNow(hostPath);
-  }
+  if (entry == entries_.end()) return makeNow(hostPath, lock);
   passOverBefore(entry);
   if (entry->state == Entry::State::Waiting) {
     release(entry);
     changed_.notify_all();
-    lock.unlock();
-    return makeNow(hostPath);
+    return makeNow(hostPath, lock);
   }
   changed_.wait(lock, [&] { return entry->state == Entry::State::Made; });
-  machine::MadePicture made = std::move(entry->made);
+  Made made = std::move(entry->made);
+  uint64_t grant = entry->grant;
   bool same = entry->steady && now && entry->stamp && *now == *entry->stamp;
-  entry->made.bytes.clear();
-  waitingBytes_ -= made.bytes.size();
+  held_ -= made.picture.bytes.size();
   --waiting_;
   entries_.erase(entry);
   changed_.notify_all();
-  lock.unlock();
-  // A file changed since it was made ahead is made from what the open sees.
-  return same ? made : makeNow(hostPath);
+  // A file changed since it was made ahead is made from what the open sees;
+  // one refused within its share is made again with the whole limit.
+  if (!same) return makeNow(hostPath, lock);
+  if (made.mayNeedMore && grant < limits_.memoryBytes)
+    return makeNow(hostPath, lock, {limits_.memoryBytes, made.cpuMilliseconds});
+  return std::move(made.picture);
 }
 
 void DecodeAhead::stop() {
@@ -200,7 +230,7 @@ void DecodeAhead::stop() {
   std::lock_guard lock(mutex_);
   entries_.clear();
   waiting_ = 0;
-  waitingBytes_ = 0;
+  held_ = 0;
 }
 
 }  // namespace host

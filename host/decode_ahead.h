@@ -21,31 +21,50 @@
 
 namespace host {
 
-// Makes one picture; once stop is set the picture is no longer wanted, and
-// the maker may give up on it.
+// What a picture may take: its memory, and the CPU time an attempt before
+// this one took, which counts towards the picture's limit.
+struct Grant {
+  uint64_t memoryBytes = 0;
+  uint32_t cpuSpent = 0;
+};
+
+// A maker's picture, and what it tells of the picture's needs.
+struct Made {
+  machine::MadePicture picture;
+  bool mayNeedMore = false;      // refused in a way that more memory may mend
+  uint32_t cpuMilliseconds = 0;  // this attempt's
+};
+
+// Makes one picture within its grant; once stop is set the picture is no
+// longer wanted, and the maker may give up on it.
 using StoppableMaker =
-    std::function<machine::MadePicture(const std::filesystem::path& hostPath, const std::atomic<bool>& stop)>;
+    std::function<Made(const std::filesystem::path& hostPath, Grant grant, const std::atomic<bool>& stop)>;
+// Gives each thread that makes pictures a maker of its own, called on that
+// thread; the maker ends with the thread.
+using MakerFactory = std::function<StoppableMaker()>;
 
 struct AheadLimits {
-  unsigned workers = 1;      // pictures made at once
+  unsigned workers = 1;      // pictures made at once ahead
   size_t waiting = 0;        // pictures made or being made that wait for their open
-  size_t waitingBytes = 0;   // no picture is begun while those made hold this much
+  uint64_t memoryBytes = 0;  // held at most by the pictures being made and those made that wait
 };
 
 // For a run: a worker for each core the process may use, up to a bound that
 // keeps the memory of a run of photographs small; without --fit a made
 // picture may be large, and fewer are made at once.
-AheadLimits AheadLimitsFor(Fit fit);
+AheadLimits AheadLimitsFor(Fit fit, uint64_t memoryBytes);
 
-// The host files the program will open as pictures, in order: each picture
-// argument's matches as drive C: lists them.
-std::vector<std::filesystem::path> ForeseenPictures(machine::Machine& handheld,
-                                                    const std::vector<std::string>& programNames);
-
+// Every picture is made within a share of the memory limit, beside the
+// others, and counts against it until it is opened; no picture is begun
+// ahead that the limit has no room for. One refused within its share, in a
+// way more memory may mend, is made again by its open with the whole limit
+// (or seven eighths of it, while pictures made ahead hold the rest), once the
+// pictures being made have ended and those made ahead have given way as far
+// as it needs (they are made again in their turn): a picture the program
+// waits for is never held back by those after it.
 class DecodeAhead {
  public:
-  // start is called once, on the calling thread, before the first worker.
-  DecodeAhead(StoppableMaker make, AheadLimits limits, std::function<void()> start = {});
+  DecodeAhead(MakerFactory makers, AheadLimits limits);
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -78,24 +97,32 @@ class DecodeAhead {
     bool passedOver = false;     // never to be opened: freed once made
     bool steady = false;         // the file was the same before and after
     std::optional<Stamp> stamp;  // the file as it was made
-    machine::MadePicture made;
+    uint64_t grant = 0;          // of memory, while being made
+    Made made;
   };
   using Entries = std::list<Entry>;
 
+  uint64_t share() const;  // what a picture made beside others may take
+  uint64_t room() const;   // of the memory limit, what nothing holds
   bool mayBegin() const;
   void work();
   void passOverBefore(Entries::iterator taken);
   void release(Entries::iterator entry);
-  machine::MadePicture makeNow(const std::filesystem::path& hostPath);
+  uint64_t giveWay(uint64_t needed, std::unique_lock<std::mutex>& lock);
+  machine::MadePicture makeNow(const std::filesystem::path& hostPath, std::unique_lock<std::mutex>& lock,
+                               Grant grant = {});
+  Made makeWithin(const std::filesystem::path& hostPath, Grant grant, std::unique_lock<std::mutex>& lock);
 
-  StoppableMaker make_;
+  MakerFactory makers_;
+  StoppableMaker own_;  // the opening thread's, made at its first use
   AheadLimits limits_;
-  std::function<void()> start_;
   std::mutex mutex_;
   std::condition_variable changed_;
   Entries entries_;
-  size_t waiting_ = 0;       // made or being made, not yet taken
-  size_t waitingBytes_ = 0;  // of those made
+  size_t waiting_ = 0;         // made or being made, not yet taken
+  uint64_t granted_ = 0;       // the memory of the pictures being made
+  uint64_t held_ = 0;          // the bytes of those made that wait
+  bool openerWaits_ = false;   // an open waits for room: nothing is begun ahead
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> workers_;
 };

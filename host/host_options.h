@@ -22,7 +22,7 @@ enum class Fit { None, Inside, Fill };
 struct HostOptions {
   bool help = false;
   bool version = false;
-  bool quiet = false;    // no line for a picture not shown or not saved
+  bool quiet = false;    // no line for a picture not shown or not saved, no progress
   bool verbose = false;  // a line for every picture handled
   Display display = Display::Auto;
   int scale = 0;  // the window's; 0: the largest up to 2 that the desktop takes
@@ -38,18 +38,23 @@ struct HostOptions {
   std::string contactSheet;  // every picture shown, on one PNG
   CodePage codepage = CodePage::Auto;
   std::string driveC = ".";
+  std::string outputDir;  // empty: each MGG file beside its picture
   std::string screenInit;
   std::string screenDump;
-  bool decode = false;    // pictures of other formats made into BMPs for the program
+  bool decode = false;    // every picture the handheld does not show made into a BMP for the program
+  bool noDecode = false;  // no picture made: the handheld's own refusal for every other format
   Fit fit = Fit::None;    // every picture scaled down to the screen first
-  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become; implies decode
+  PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become
+  unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
+  unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };
 
 struct ParsedCommandLine {
   HostOptions options;
-  std::string error;  // one line naming the bad option; empty when all is well
+  std::string error;                  // one line naming the bad option; empty when all is well
+  std::vector<std::string> warnings;  // lines for program options the program passes over
 };
 
 ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args);

@@ -1,3 +1,7 @@
+#include "host/decode_worker.h"
 #include "host/run.h"
 
-int main(int argc, char** argv) { return host::RunHost(argc, argv); }
+int main(int argc, char** argv) {
+  if (host::IsDecodeWorker(argc, argv)) host::ServeAsDecoder();
+  return host::RunHost(argc, argv);
+}

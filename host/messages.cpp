@@ -21,6 +21,7 @@ void HostMessages::release() {
 }
 
 void HostMessages::write(const std::string& text) const {
+  if (progress_) progress_->erase();
   std::string line = "pexlo: " + (visible_ ? VisibleLine(text, utf8_) : text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

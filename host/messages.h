@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/progress.h"
+
 namespace host {
 
 class HostMessages {
@@ -20,6 +22,8 @@ class HostMessages {
   void say(const std::string& text);
   void hold() { holding_ = true; }
   void release();
+  // The progress line that each line erases first.
+  void setProgress(Progress* progress) { progress_ = progress; }
 
  private:
   void write(const std::string& text) const;
@@ -27,6 +31,7 @@ class HostMessages {
   bool visible_;
   bool utf8_;
   bool holding_ = false;
+  Progress* progress_ = nullptr;
   std::vector<std::string> held_;
 };
 

@@ -11,8 +11,6 @@
 
 namespace host {
 
-namespace {
-
 std::filesystem::path ModulePath(const char* name) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
@@ -20,8 +18,6 @@ std::filesystem::path ModulePath(const char* name) {
   if (std::filesystem::exists(beside, ec)) return beside;
   return (folder / PEXLO_MODULE_DIR / name).lexically_normal();
 }
-
-}  // namespace
 
 std::optional<Module> Module::Load(const char* name, std::string& why) {
   std::filesystem::path path = ModulePath(name);

@@ -11,6 +11,9 @@
 
 namespace host {
 
+// Where the module of this file name is, by the rule above.
+std::filesystem::path ModulePath(const char* name);
+
 // A loaded module, kept to the end of the process: the code its entries lead
 // to, and what the libraries it starts leave running, live there.
 class Module {

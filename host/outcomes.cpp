@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "host/codepage.h"
 #include "host/picture_check.h"
@@ -56,7 +57,7 @@ void Outcomes::endRun() {
   if (kind != machine::MachineKind::MobileGear && kind != machine::MachineKind::MobileGearRom) {
     fail(argument_ + ": not shown: the program runs only on the handheld (see --machine)");
   } else {
-    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)" + driveHint());
+    fail(argument_ + ": the name is too long for the handheld (8.3 names, 79 characters in all)");
   }
 }
 
@@ -81,16 +82,7 @@ std::string Outcomes::noMatch() const {
   std::error_code ec;
   if (!pattern && fs::is_directory(fs::path(handheld_.config().driveC) / argument_, ec))
     return argument_ + ": a folder, not a picture file";
-  return argument_ + (pattern ? ": no file matches" : ": not found") + driveHint();
-}
-
-// A host path is looked for below drive C:; say which folder that is.
-std::string Outcomes::driveHint() const {
-  if (argument_.empty() || argument_[0] != '/') return "";
-  std::error_code ec;
-  fs::path driveC = fs::absolute(handheld_.config().driveC, ec).lexically_normal();
-  if (!driveC.has_filename() && driveC.has_relative_path()) driveC = driveC.parent_path();
-  return " (it is looked for under drive C:, which is " + driveC.string() + "; see --drive-c)";
+  return argument_ + (pattern ? ": no file matches" : ": not found");
 }
 
 void Outcomes::searched(const std::string& pattern, uint16_t error, const std::string& found) {
@@ -132,6 +124,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, int e
   picture_ = Picture();
   picture_->dosName = dosName;
   picture_->hostName = ok ? shownPath(file->hostPath) : hostNameOf(dosName);
+  if (ok) picture_->hostPath = file->hostPath;
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
   if (ok) picture_->shownName = handheld_.shown().hostName;
@@ -152,6 +145,7 @@ std::string Outcomes::refusalOf(const Picture& picture, int fd) {
     made->fresh = false;
     if (made->kind == machine::MadePicture::Kind::Made) return "";
     if (made->kind == machine::MadePicture::Kind::Refused) return made->reason;
+    if (!made->head.empty()) return RefusalOfHead(std::exchange(made->head, {}), picture.mgg);  // read by the maker
   }
   return fd >= 0 ? RefusalOf(fd, picture.mgg) : "";
 }
@@ -167,9 +161,25 @@ void Outcomes::renamed(const std::string& from, const std::string&, int error, c
   if (hostPath) {
     picture_->saved = true;
     picture_->savedAs = shownPath(*hostPath);
+    checkSharedOutput(*picture_);
   } else {
     saveFailed(Reason(error, "the new file cannot take the MGG file's name"));
   }
+}
+
+// Two pictures of the run saved as one MGG file: the later one holds it.
+// Files are told by their paths from the folder the host started in, so a
+// save costs no system call; one picture named two ways is no clash.
+void Outcomes::checkSharedOutput(const Picture& picture) {
+  std::error_code ec;
+  if (startFolder_.empty()) startFolder_ = fs::current_path(ec);
+  fs::path output = (startFolder_ / picture.savedAs).lexically_normal();
+  fs::path source = (startFolder_ / picture.hostPath).lexically_normal();
+  auto [earlier, first] = saved_.try_emplace(output, SavedBy{source, picture.hostName});
+  if (first || earlier->second.picture == source || fs::equivalent(earlier->second.picture, source, ec)) return;
+  fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + earlier->second.shown +
+       " was saved as earlier in the run: it now holds " + picture.hostName);
+  earlier->second = SavedBy{source, picture.hostName};
 }
 
 void Outcomes::removed(const std::string& dosName, bool, int lastError) {
@@ -196,6 +206,7 @@ void Outcomes::finishPicture() {
     messages_.say(p.hostName + " (" + dos + "): " + what);
   }
   picture_.reset();
+  if (settings_.progress) settings_.progress->advance();
 }
 
 }  // namespace host

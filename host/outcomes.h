@@ -4,11 +4,13 @@
 // picture), and whether the run failed or was ended by Esc.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "host/contact_sheet.h"
 #include "host/messages.h"
+#include "host/progress.h"
 #include "machine/file_events.h"
 #include "machine/machine.h"
 
@@ -20,6 +22,7 @@ struct MadeNote {
   bool fresh = false;
   machine::MadePicture::Kind kind = machine::MadePicture::Kind::AsStored;
   std::string reason;  // why it was refused
+  std::string head;    // the first bytes of a picture read as stored, when the maker read them
 };
 
 struct OutcomeSettings {
@@ -27,7 +30,8 @@ struct OutcomeSettings {
   bool quiet = false;    // no failure lines
   bool verbose = false;  // a line for every picture
   bool utf8 = false;     // DOS names are code page 932, host names UTF-8
-  MadeNote* made = nullptr;  // under --decode and --fit
+  MadeNote* made = nullptr;  // when pictures may be made
+  Progress* progress = nullptr;  // told of each picture handled
   ContactSheet* sheet = nullptr;  // takes each picture shown
 };
 
@@ -43,6 +47,8 @@ class Outcomes final : public machine::FileEvents {
   bool endedByEsc() const { return searched_ && lastSearchError_ == 0; }
   // Some picture was not found, not shown or not saved.
   bool failed() const { return failed_; }
+  // An argument that gives no run: a line, and the run fails.
+  void failArgument(const std::string& text) { fail(text); }
 
   void searched(const std::string& pattern, uint16_t error, const std::string& found) override;
   void opened(const std::string& dosName, const std::string& mode, int error, const Opened* file) override;
@@ -53,6 +59,7 @@ class Outcomes final : public machine::FileEvents {
   struct Picture {
     std::string dosName;
     std::string hostName;
+    std::filesystem::path hostPath;
     std::string shownName;  // relative to drive C:, for the contact sheet
     bool mgg = false;
     bool opened = false;
@@ -68,10 +75,10 @@ class Outcomes final : public machine::FileEvents {
   void saveFailed(const std::string& reason);
   void finishPicture();
   void checkSkipped();
+  void checkSharedOutput(const Picture& picture);
   std::string hostNameOf(const std::string& dosName) const;
   static std::string shownPath(const std::filesystem::path& host);
   std::string noMatch() const;
-  std::string driveHint() const;
   std::string refusalOf(const Picture& picture, int fd);
 
   machine::Machine& handheld_;
@@ -84,6 +91,14 @@ class Outcomes final : public machine::FileEvents {
   std::optional<std::string> found_;  // a found name not yet opened
   std::optional<Picture> picture_;
   bool failed_ = false;
+  // Each MGG file saved in the run, by its place on the host, and the
+  // picture saved as it.
+  struct SavedBy {
+    std::filesystem::path picture;  // where it lies on the host
+    std::string shown;
+  };
+  std::map<std::filesystem::path, SavedBy> saved_;
+  std::filesystem::path startFolder_;
 };
 
 }  // namespace host

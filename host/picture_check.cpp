@@ -1,12 +1,10 @@
 #include "host/picture_check.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "bmp/bmp_rule.h"
+#include "host/picture_formats.h"
 
 namespace host {
 
@@ -15,20 +13,6 @@ namespace {
 constexpr const char* ConvertHint =
     " (--decode shows it; convert IN -compress none BMP3:OUT.bmp makes one the handheld shows)";
 constexpr size_t MggHeadSize = 4;
-
-// Up to n bytes from the start of an open file, its position left as it is.
-std::string HeadOf(int fd, size_t n) {
-  std::string bytes(n, '\0');
-  size_t have = 0;
-  while (have < n) {
-    ssize_t got = ::pread(fd, bytes.data() + have, n - have, static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<size_t>(got);
-  }
-  bytes.resize(have);
-  return bytes;
-}
 
 std::string BmpRefusal(const std::string& head) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(head.data());
@@ -47,8 +31,8 @@ std::string MggRefusal(const std::string& head) {
 
 }  // namespace
 
-std::string RefusalOf(int fd, bool mgg) {
-  return mgg ? MggRefusal(HeadOf(fd, MggHeadSize)) : BmpRefusal(HeadOf(fd, BmpHeadSize));
-}
+std::string RefusalOfHead(const std::string& head, bool mgg) { return mgg ? MggRefusal(head) : BmpRefusal(head); }
+
+std::string RefusalOf(int fd, bool mgg) { return RefusalOfHead(HeadOf(fd, mgg ? MggHeadSize : BmpHeadSize), mgg); }
 
 }  // namespace host

@@ -11,5 +11,7 @@ namespace host {
 // empty when it does; read without moving the file's position. mgg: the
 // file goes to the MGG reader.
 std::string RefusalOf(int fd, bool mgg);
+// The same from the file's first bytes (54 of a BMP file, 4 of an MGG file).
+std::string RefusalOfHead(const std::string& head, bool mgg);
 
 }  // namespace host

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -21,15 +20,17 @@ class PictureNames {
   // when it names no such file and cannot be written in code page 932.
   std::optional<std::string> programName(const std::string& argument);
 
+  // The DOS path of a host path below drive C:, "\" between its parts, each
+  // part its 8.3 name or its alias; nullopt when a part has neither.
+  // aliased, when given, tells whether some part goes by its alias.
+  std::optional<std::string> dosPath(const std::filesystem::path& below, bool* aliased = nullptr);
+
  private:
   std::optional<std::string> aliasPath(const std::string& argument);
-  std::optional<std::string> dosName(const std::filesystem::path& folder, const std::string& hostName);
 
   const machine::DosFiles& files_;
   std::filesystem::path driveC_;
   bool utf8_;
-  // Each folder's host names and their DOS names, listed once.
-  std::map<std::filesystem::path, std::map<std::string, std::string>> folders_;
 };
 
 }  // namespace host

@@ -15,15 +15,15 @@
 #include "driver/program_state.h"
 #include "host/frontend_loader.h"
 #include "host/codepage.h"
-#include "host/decode_ahead.h"
-#include "host/decoder_loader.h"
+#include "host/decoding.h"
 #include "host/host_options.h"
 #include "host/host_outputs.h"
 #include "host/host_power.h"
 #include "host/messages.h"
 #include "host/outcomes.h"
-#include "host/picture_names.h"
+#include "host/picture_places.h"
 #include "host/png_output.h"
+#include "host/progress.h"
 #include "host/signals.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
@@ -64,17 +64,32 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
   return args;
 }
 
-// The picture arguments as the program is to read them, worked out before
-// the first run, as a shell expands a glob before its loop.
-std::vector<std::string> PictureArguments(const HostOptions& options, const machine::DosFiles& files, bool utf8) {
-  PictureNames names(files, options.driveC, utf8);
-  std::vector<std::string> pictures;
+// The runs of the picture arguments, worked out before the first run, as a
+// shell expands a glob before its loop.
+std::vector<PictureRun> PlanRuns(const HostOptions& options, machine::Machine& handheld, bool utf8,
+                                 const Decoding& decoding) {
+  PicturePlaces places(handheld.files(), handheld.search(), options.driveC, utf8,
+                       [&decoding](const std::filesystem::path& file, std::string_view dosName) {
+                         return decoding.shows(file, dosName);
+                       });
+  machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
+  std::vector<PictureRun> runs;
   for (const std::string& picture : options.pictures) {
-    std::optional<std::string> name = names.programName(picture);
-    if (!name) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
-    pictures.push_back(*name);
+    std::optional<std::vector<PictureRun>> of = places.runsOf(picture);
+    if (!of) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
+    runs.insert(runs.end(), std::make_move_iterator(of->begin()), std::make_move_iterator(of->end()));
   }
-  return pictures;
+  return runs;
+}
+
+// The folder the MGG files are written into, made when it is missing.
+void MakeOutputFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
+    throw UsageError("pexlo: " + folder + ": --output-dir names a file, not a folder");
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec))
+    throw UsageError("pexlo: " + folder + ": cannot make the --output-dir folder" + (ec ? ": " + ec.message() : ""));
 }
 
 machine::MachineConfig ConfigOf(const HostOptions& options, bool utf8) {
@@ -87,6 +102,7 @@ machine::MachineConfig ConfigOf(const HostOptions& options, bool utf8) {
   config.externalPower = PowerSource(options.power);
   config.faults = options.faults;
   config.driveC = options.driveC;
+  config.outputFolder = options.outputDir;
   config.utf8HostNames = utf8;
   return config;
 }
@@ -153,21 +169,27 @@ bool HasProgramOption(const std::vector<std::string>& args, char letter) {
   return false;
 }
 
-// The program once per picture argument, on the one machine, as a DOS batch
-// file's loop would run it; Esc ends the loop.
+// The program once per run, on the one machine, as a DOS batch file's loop
+// would run it; Esc ends the loop.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<std::string>& pictures, const HostOptions& options, Outcomes& outcomes) {
-  if (pictures.empty()) {
+                 const std::vector<PictureRun>& runs, Outcomes& outcomes) {
+  if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
     outcomes.beginRun("");
     RunProgram(handheld, args);
     return outcomes.endRun();
   }
-  for (size_t i = 0; i < pictures.size(); ++i) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const PictureRun& picture = runs[i];
+    if (!picture.problem.empty()) {
+      outcomes.failArgument(picture.problem);
+      continue;
+    }
     std::vector<std::string> run = args;
-    run.push_back(pictures[i]);
-    handheld.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(pictures.size()));
-    outcomes.beginRun(options.pictures[i]);
+    run.push_back(picture.programName);
+    handheld.setDriveC(picture.driveC);
+    handheld.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(runs.size()));
+    outcomes.beginRun(picture.argument);
     RunProgram(handheld, run);
     outcomes.endRun();
     if (outcomes.endedByEsc()) break;
@@ -176,30 +198,34 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
 
 // The maker, noting for the run's outcomes what it did with each picture.
 machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
-  return [make = std::move(make), &made](const std::filesystem::path& hostPath) {
-    machine::MadePicture picture = make(hostPath);
-    made = {true, picture.kind, picture.reason};
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd) {
+    machine::MadePicture picture = make(hostPath, fd);
+    made = {true, picture.kind, picture.reason, {}};
     return picture;
   };
 }
 
 int Run(const HostOptions& options, machine::PictureMaker maker) {
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
-  HostMessages messages(isatty(STDERR_FILENO) == 1, utf8);
+  bool errorTerminal = isatty(STDERR_FILENO) == 1;
+  HostMessages messages(errorTerminal, utf8);
+  Progress progress(errorTerminal && !options.quiet);
+  messages.setProgress(&progress);
   HostOutputs outputs(messages);
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
-  MadeNote made;
-  std::unique_ptr<DecodeAhead> ahead;  // the pictures the run will open, made on several cores
+  bool saving = HasProgramOption(args, 's');
+  if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
+  Decoding decoding(options, HasProgramOption(args, 'w'));
+  MadeNote made;  // of the embedder's maker
+  MadeNote* note = maker ? &made : decoding.note();
   if (maker) {
     config.pictureMaker = Noted(std::move(maker), made);
-  } else if (options.decode || options.fit != Fit::None) {
-    std::string why;
-    std::optional<Decoder> decoder = LoadDecoder(options.fit, options.tone, why);
-    if (!decoder) throw UsageError("pexlo: cannot load the decoder: " + why);
-    ahead = std::make_unique<DecodeAhead>(std::move(decoder->make), AheadLimitsFor(options.fit), decoder->start);
-    config.pictureMaker = Noted([&ahead](const std::filesystem::path& hostPath) { return ahead->take(hostPath); }, made);
+  } else {
+    if (decoding.makes() == Decoding::Makes::Everything)
+      if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
+    config.pictureMaker = decoding.maker();
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -212,14 +238,16 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   // While a front-end draws over the terminal, the program's messages wait
   // and are written once the terminal is put back.
   auto console = std::make_shared<HeldConsole>(utf8, isatty(STDOUT_FILENO) == 1);
-  machine::Machine handheld(std::move(config), trace,
-                            machine::Console([console](std::string_view bytes) { console->write(bytes); }));
+  machine::Machine handheld(std::move(config), trace, machine::Console([console, &progress](std::string_view bytes) {
+                              progress.erase();
+                              console->write(bytes);
+                            }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
-  std::vector<std::string> pictures = PictureArguments(options, handheld.files(), utf8);
+  std::vector<PictureRun> runs = PlanRuns(options, handheld, utf8, decoding);
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
-  bool usageOnly = pictures.empty() && args.size() < 2;
+  bool usageOnly = runs.empty() && args.size() < 2;
   Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
   std::unique_ptr<frontends::Frontend> frontend =
       LoadFrontend(shown, handheld, {options.scale, options.terminal}, why);
@@ -230,16 +258,22 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   handheld.setWatcher(frontend.get());
   if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
   if (console->holder) messages.hold();
+  progress.hold(console->holder != nullptr);
   PngOutput pngs(handheld.screen(), outputs, {options.snapshot, options.frames, options.contactSheet});
   if (!options.frames.empty()) handheld.keyboard().setWaitHook(pngs.frameHook());
   handheld.keyboard().setReadHook(pngs.keyHook());
 
-  Outcomes outcomes(handheld, messages, {HasProgramOption(args, 's'), options.quiet, options.verbose, utf8,
-                                         handheld.config().pictureMaker ? &made : nullptr, pngs.sheet()});
+  Outcomes outcomes(handheld, messages,
+                    {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
   handheld.setFileEvents(&outcomes);
-  if (ahead) ahead->foresee(ForeseenPictures(handheld, pictures));
-  RunPictures(handheld, args, pictures, options, outcomes);
-  if (ahead) ahead->stop();  // what the program did not open costs nothing further
+  if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
+    std::vector<std::filesystem::path> pictures;
+    progress.expect(ForeseeRuns(handheld, runs, pictures));
+    decoding.foresee(std::move(pictures));
+  }
+  RunPictures(handheld, args, runs, outcomes);
+  decoding.stop();  // what the program did not open costs nothing further
+  progress.erase();
   handheld.setFileEvents(nullptr);
   if (frontend && HasProgramOption(args, 'r')) frontend->linger();  // -r: the last picture stands
   handheld.setWatcher(nullptr);
@@ -247,6 +281,8 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   frontend.reset();
   console->release();
   messages.release();
+  if (usageOnly && errorTerminal)
+    messages.say("the lines above are the handheld program's own; pexlo --help tells every option in English");
 
   pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
@@ -272,6 +308,7 @@ int RunHost(int argc, char** argv, machine::PictureMaker maker) {
     std::cerr << parsed.error << "\n";
     return 2;
   }
+  for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
   if (parsed.options.help) {
     std::cout << HostHelpText();
     return 0;

@@ -31,21 +31,6 @@ size_t NameStart(const std::string& pattern) {
   return start;
 }
 
-unsigned char AsciiUpper(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-// By the names in ASCII upper case, byte by byte, then as they stand; no
-// copies, as a folder's names are sorted at every search.
-bool HandOutOrder(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]);
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
 // The facts of the file as it stands when handed out; one that is gone has size 0.
 void PutFileFacts(uint8_t* record, const std::filesystem::path& hostPath) {
   std::error_code ec;
@@ -58,10 +43,16 @@ void PutFileFacts(uint8_t* record, const std::filesystem::path& hostPath) {
   StoreWord(record + 28, static_cast<uint16_t>(bytes >> 16));
 }
 
+std::vector<FolderFile> FolderFilesOf(const FoundFiles& found) {
+  std::vector<FolderFile> files;
+  for (size_t i = 0; i < found.size(); ++i)
+    files.push_back(FolderFile{std::string(found.dosName(i)), std::string(found.hostName(i))});
+  return files;
+}
+
 }  // namespace
 
-std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
-                                           uint16_t& error) const {
+FoundFiles DirSearch::collect(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const {
   size_t start = NameStart(pattern);
   std::optional<std::filesystem::path> found = files_.folder(pattern.substr(0, start));
   if (!found) {
@@ -70,19 +61,39 @@ std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::file
   }
   folder = *found;
   DosPattern wanted(std::string_view(pattern).substr(start));
-  std::vector<FolderFile> files =
-      files_.regularFiles(folder, [&](std::string_view dosName) { return wanted.matches(dosName); });
-  std::sort(files.begin(), files.end(),
-            [](const FolderFile& a, const FolderFile& b) { return HandOutOrder(a.dosName, b.dosName); });
+  FoundFiles files;
+  // A name without wildcards is looked up by itself, not tried on every name of the folder.
+  if (std::optional<std::string> only = wanted.onlyName()) {
+    if (std::optional<FolderFile> file = files_.regularFile(folder, *only)) files.add(file->dosName, file->hostName);
+  } else {
+    files_.eachRegularFile(
+        folder, [&](std::string_view dosName) { return wanted.matches(dosName); },
+        [&](std::string_view dosName, std::string_view hostName) { files.add(dosName, hostName); });
+    files.sort();
+  }
   error = files.empty() ? NoMoreFiles : 0;
   return files;
+}
+
+std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
+                                           uint16_t& error) const {
+  return FolderFilesOf(collect(pattern, folder, error));
+}
+
+std::vector<FolderFile> DirSearch::filesOf(const std::filesystem::path& hostFolder) const {
+  FoundFiles found;
+  files_.eachRegularFile(
+      hostFolder, [](std::string_view) { return true; },
+      [&](std::string_view dosName, std::string_view hostName) { found.add(dosName, hostName); });
+  found.sort();
+  return FolderFilesOf(found);
 }
 
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
   FolderNames::Pass pass = files_.pass();
   uint16_t error = 0;
   std::filesystem::path folder;
-  std::vector<FolderFile> found = matches(pattern, folder, error);
+  FoundFiles found = collect(pattern, folder, error);
   trace_.format("find first %s attr=%u found=%zu", pattern.c_str(), attr, found.size());
   std::memset(record, 0, RecordSize);
   if (error) return error;
@@ -110,11 +121,11 @@ uint16_t DirSearch::handOut(uint32_t id, uint8_t* record) {
     return NoMoreFiles;
   }
   // The file as collected when the search began: its facts as it stands now.
-  const FolderFile& file = search.found[search.next++];
-  const std::string& name = file.dosName;
-  std::filesystem::path hostPath = search.folder / file.hostName;
+  size_t file = search.next++;
+  std::string_view name = search.found.dosName(file);
+  std::filesystem::path hostPath = search.folder / search.found.hostName(file);
   PutFileFacts(record, hostPath);
-  files_.handedOut(search.dosFolder + name, std::move(hostPath));
+  files_.handedOut(search.dosFolder + std::string(name), std::move(hostPath));
   std::memset(record + NameOffset, 0, RecordSize - NameOffset);
   std::memcpy(record + NameOffset, name.data(), std::min<size_t>(name.size(), 12));
   return 0;

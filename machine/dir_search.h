@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/dos_files.h"
+#include "machine/found_files.h"
 #include "machine/trace.h"
 
 namespace machine {
@@ -29,15 +30,18 @@ class DirSearch {
   // A pattern's ordinary files, in the order handed out, and the host
   // folder they are in.
   std::vector<FolderFile> matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
+  // Every ordinary file of a host folder, in the order a search hands them out.
+  std::vector<FolderFile> filesOf(const std::filesystem::path& hostFolder) const;
 
  private:
   struct Search {
     std::filesystem::path folder;
     std::string dosFolder;  // the pattern's folder part, as the program wrote it
-    std::vector<FolderFile> found;
+    FoundFiles found;
     size_t next = 0;
   };
   uint16_t handOut(uint32_t id, uint8_t* record);
+  FoundFiles collect(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
 
   const DosFiles& files_;
   const Trace& trace_;

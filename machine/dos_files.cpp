@@ -95,44 +95,66 @@ std::vector<DosEntry> DosFiles::list(const fs::path& hostFolder) const {
   return entries;
 }
 
+void DosFiles::eachRegularFile(const fs::path& hostFolder, const std::function<bool(std::string_view)>& accept,
+                               const std::function<void(std::string_view, std::string_view)>& take) const {
+  FolderNames::Pass pass(names_);
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
+    if (accept(entry.dosName()) && isRegular(hostFolder, entry)) take(entry.dosName(), entry.host);
+  });
+}
+
 std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
                                                const std::function<bool(std::string_view)>& accept) const {
-  FolderNames::Pass pass(names_);
   std::vector<FolderFile> files;
-  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) {
-    if (accept(entry.dosName()) && isRegular(hostFolder, entry))
-      files.push_back(FolderFile{std::string(entry.dosName()), entry.host});
+  eachRegularFile(hostFolder, accept, [&](std::string_view dosName, std::string_view hostName) {
+    files.push_back(FolderFile{std::string(dosName), std::string(hostName)});
   });
   return files;
 }
 
+std::optional<FolderFile> DosFiles::regularFile(const fs::path& hostFolder, const std::string& dosName) const {
+  FolderNames::Pass pass(names_);
+  std::optional<FolderNames::Entry> entry = names_.find(hostFolder, dosName);
+  if (!entry || !isRegular(hostFolder, *entry)) return std::nullopt;
+  return FolderFile{std::string(entry->dosName()), std::string(entry->host)};
+}
+
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   FolderNames::Pass pass(names_);
-  std::string name = hostFile.filename().string();
-  std::optional<std::string> found;
-  names_.forEach(hostFile.parent_path().empty() ? "." : hostFile.parent_path(), [&](const FolderNames::Entry& entry) {
-    if (entry.host == name) found = std::string(entry.dosName());
-  });
-  return found;
+  fs::path folder = hostFile.parent_path().empty() ? "." : hostFile.parent_path();
+  std::optional<FolderNames::Entry> entry = names_.findHost(folder, hostFile.filename().string());
+  if (!entry) return std::nullopt;
+  return std::string(entry->dosName());
 }
 
 // The host name of a new file under an alias: the host base behind the
 // alias, the extension in the case of that base's names ("photo one a.mgg"
-// next to "photo one a.bmp"), as written when their case is mixed.
+// next to "photo one a.bmp"), or of the twin's own; empty for an alias
+// under which no new file is made.
 std::optional<std::string> DosFiles::aliasTarget(const fs::path& folder, const std::string& dosPart) const {
   size_t dot = dosPart.rfind('.');
   if (dot == 0 || dot == std::string::npos) dot = dosPart.size();
   std::optional<FolderNames::AliasedBase> base = names_.aliased(folder, FoldDosName(dosPart.substr(0, dot)));
   if (!base) return std::nullopt;
+  if (!base->makesFiles) return std::string();
   if (dot == dosPart.size()) return base->hostBase;
   std::string ext = dosPart.substr(dot + 1);
-  for (char& c : ext) {
-    if (base->extCase == FolderNames::ExtCase::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (base->extCase == FolderNames::ExtCase::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (size_t i = 0; i < ext.size(); ++i) {
+    char& c = ext[i];
+    char letterCase = base->letterCase[std::min(i, base->letterCase.size() - 1)];
+    if (letterCase == 'l' && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (letterCase == 'U' && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   std::optional<std::string> hostExt = hostSpelling(ext);
   if (!hostExt) return std::nullopt;
   return base->hostBase + "." + *hostExt;
+}
+
+// Whether the host has a name in a folder: as the folder's list says when
+// it is watched, else as the host says.
+bool DosFiles::hostHas(const fs::path& folder, const std::string& hostName) const {
+  if (names_.watched(folder)) return names_.findHost(folder, hostName).has_value();
+  return Exists(folder / hostName);
 }
 
 // A hidden (dot) name only as spelled; any other by the folder's DOS names,
@@ -145,17 +167,18 @@ std::optional<fs::path> DosFiles::find(const fs::path& folder, const std::string
     return std::nullopt;
   }
   for (int pass = 0; pass < 2; ++pass) {
-    if (const FolderNames::Entry* entry = names_.find(folder, dosPart)) return folder / entry->host;
+    if (std::optional<FolderNames::Entry> entry = names_.find(folder, dosPart)) return folder / entry->host;
     std::optional<std::string> made = aliasTarget(folder, dosPart);
-    if (made && Exists(folder / *made)) return folder / *made;
+    if (made && !made->empty() && Exists(folder / *made)) return folder / *made;
     // The host has the name as spelled but the kept list does not: someone
     // changed the folder unseen, so it is read again.
     std::optional<std::string> spelled = hostSpelling(dosPart);
     if (pass > 0 || !spelled || spelled->find('/') != std::string::npos) break;
-    if (!askHost || !Exists(folder / *spelled)) {
+    if (!askHost || !hostHas(folder, *spelled)) {
       if (absent) *absent = folder / *spelled;
       break;
     }
+    if (names_.watched(folder)) break;  // it goes by another DOS name
     names_.forget(folder);
   }
   return std::nullopt;
@@ -196,16 +219,29 @@ std::optional<fs::path> DosFiles::resolve(const std::string& dosName, bool forWr
     if (std::optional<fs::path> found = find(*folder, parts->back(), &absent, !exclusive)) return found;
     if (!forWriting) return std::nullopt;
     std::optional<std::string> host = aliasTarget(*folder, parts->back());
+    if (host && host->empty()) break;  // the alias of a twin that makes no files
     if (!host) host = hostSpelling(parts->back());
     if (!host || host->find('/') != std::string::npos) return std::nullopt;
     fs::path made = *folder / *host;
     if (missing) *missing = true;
-    if (made == absent || !Exists(made)) return made;
+    if (made == absent || !hostHas(*folder, *host)) return made;
     if (missing) *missing = false;
+    if (names_.watched(*folder)) break;
     names_.forget(*folder);
   }
   errno = EEXIST;
   return std::nullopt;
+}
+
+// With an output folder, the file goes there under the host name it would
+// have beside the others of its DOS folder, which is never written.
+std::optional<fs::path> DosFiles::written(const std::string& dosName, bool exclusive, bool* missing) const {
+  if (config_.outputFolder.empty()) return resolve(dosName, true, missing, exclusive);
+  std::optional<fs::path> beside = resolve(dosName, true);
+  if (!beside) return std::nullopt;
+  fs::path output = config_.outputFolder / beside->filename();
+  if (missing) *missing = !Exists(output);
+  return output;
 }
 
 namespace {
@@ -280,7 +316,8 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
     // since is looked up as any name is.
     if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
     if (!file && (!handed || errno == ENOENT))
-      if (std::optional<fs::path> host = resolve(dosName, writing, nullptr, mode.find('x') != std::string::npos))
+      if (std::optional<fs::path> host = writing ? written(dosName, mode.find('x') != std::string::npos)
+                                                 : resolve(dosName, false))
         file = openHost(*host, dosName, parts->back(), mode, hostPath);
   }
   int error = errno;  // the caller may ask why the open failed
@@ -297,9 +334,9 @@ void DosFiles::ended(const fs::path& hostPath) {
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  std::optional<fs::path> source = resolve(from, false);
   bool targetMissing = false;
-  std::optional<fs::path> target = resolve(to, true, &targetMissing);
+  std::optional<fs::path> source = config_.outputFolder.empty() ? resolve(from, false) : written(from);
+  std::optional<fs::path> target = written(to, false, &targetMissing);
   std::error_code ec;
   if (source && target) {
     fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
@@ -324,7 +361,7 @@ int DosFiles::rename(const std::string& from, const std::string& to, fs::path* r
 int DosFiles::remove(const std::string& dosName) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  std::optional<fs::path> host = resolve(dosName, false);
+  std::optional<fs::path> host = config_.outputFolder.empty() ? resolve(dosName, false) : written(dosName);
   std::error_code ec;
   bool ok = false;
   if (host && IsRegular(*host)) {

@@ -2,8 +2,9 @@
 // separate folders, and every visible host name has one DOS name, its own or
 // an alias, found without regard to letter case (folder_names.h). A new
 // file under an alias is created under the host base name behind it. Files
-// open only when they are ordinary files, and no open can block. The
-// handheld's two marker files belong to the emulated system.
+// open only when they are ordinary files, and no open can block. The files
+// the program writes may go to an output folder instead. The handheld's two
+// marker files belong to the emulated system.
 #pragma once
 
 #include <sys/stat.h>
@@ -68,9 +69,14 @@ class DosFiles {
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
-  // The host folder's ordinary files whose DOS names a test accepts.
+  // The host folder's ordinary files whose DOS names a test accepts, handed
+  // to take one by one (the names last only for the call), or collected.
+  void eachRegularFile(const std::filesystem::path& hostFolder, const std::function<bool(std::string_view)>& accept,
+                       const std::function<void(std::string_view dosName, std::string_view hostName)>& take) const;
   std::vector<FolderFile> regularFiles(const std::filesystem::path& hostFolder,
                                        const std::function<bool(std::string_view)>& accept) const;
+  // The host folder's ordinary file of one DOS name (letter case ignored), found by that name.
+  std::optional<FolderFile> regularFile(const std::filesystem::path& hostFolder, const std::string& dosName) const;
   // A search has just handed out dosName (as the program will name it, its
   // folder part included) for the host file hostPath: the next open, if it
   // is of that name for reading, opens that file without looking the name
@@ -90,6 +96,9 @@ class DosFiles {
                                                bool* missing = nullptr, bool exclusive = false) const;
 
  private:
+  // The host path of a file the program writes (or renames or removes: its own).
+  std::optional<std::filesystem::path> written(const std::string& dosName, bool exclusive = false,
+                                               bool* missing = nullptr) const;
   std::optional<std::vector<std::string>> components(const std::string& dosName) const;
   std::optional<std::filesystem::path> walk(const std::vector<std::string>& parts, size_t count) const;
   // absent, when given, takes the host path of the name as spelled when the
@@ -97,6 +106,7 @@ class DosFiles {
   // askHost: whether a name the kept list lacks is looked for on the host.
   std::optional<std::filesystem::path> find(const std::filesystem::path& folder, const std::string& dosPart,
                                             std::filesystem::path* absent = nullptr, bool askHost = true) const;
+  bool hostHas(const std::filesystem::path& folder, const std::string& hostName) const;
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;

@@ -74,6 +74,19 @@ std::string FoldDosName(std::string_view name) {
   return out;
 }
 
+int CompareFolded(std::string_view a, std::string_view b) {
+  bool trailA = false, trailB = false;  // the byte is the second of a double-byte character
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    unsigned char fx = !trailA && x >= 'a' && x <= 'z' ? static_cast<unsigned char>(x - 'a' + 'A') : x;
+    unsigned char fy = !trailB && y >= 'a' && y <= 'z' ? static_cast<unsigned char>(y - 'a' + 'A') : y;
+    if (fx != fy) return fx < fy ? -1 : 1;
+    trailA = !trailA && IsLeadByte(x);
+    trailB = !trailB && IsLeadByte(y);
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 bool IsValidShortName(std::string_view name) {
   size_t dot = name.find('.');
   if (dot == std::string_view::npos) return IsValidField(name, 8);

@@ -11,6 +11,9 @@ namespace machine {
 // Upper-cases ASCII letters, leaving the second bytes of double-byte characters.
 std::string FoldDosName(std::string_view name);
 
+// Compares two names as FoldDosName gives them (negative, zero, positive), without making them.
+int CompareFolded(std::string_view a, std::string_view b);
+
 // True for a name DOS can hold as it stands: 1 to 8 bytes, optionally a dot
 // and 1 to 3 more, of characters DOS allows in names.
 bool IsValidShortName(std::string_view name);

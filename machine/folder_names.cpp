@@ -68,13 +68,13 @@ std::optional<FolderNames::Stamp> FolderNames::freshStamp(const fs::path& folder
 std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, const Stamp& stamp) const {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::nullopt;
-  std::vector<std::pair<std::string, unsigned char>> names;
+  Listing listing{stamp, {}, {}, {}, {}, {}, {}};
+  Names names;
   while (const dirent* entry = readdir(dir.get())) {
     if (entry->d_name[0] == '.') continue;
-    names.emplace_back(entry->d_name, entry->d_type);
+    names.push_back(Read{listing.names.store(entry->d_name), entry->d_type});
   }
   dir.reset();
-  Listing listing{stamp, {}, {}, {}, {}, {}};
   build(listing, names);
   return listing;
 }
@@ -83,44 +83,113 @@ FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
   Key key{now.device, now.inode};
   auto kept = folders_.find(key);
   if (kept == folders_.end()) return nullptr;
+  if (kept->second.watch >= 0) return &kept->second;  // caught up already
   Stamp& stamp = kept->second.stamp;
   if (stamp.admits(now)) {
     stamp = now;
     return &kept->second;
   }
   if (stamp.until.tv_sec != 0 || stamp.until.tv_nsec != 0) readAfterChanges_.insert(key);
-  folders_.erase(kept);
+  changedByOthers_.insert(key);
+  erase(kept);
   return nullptr;
 }
 
+void FolderNames::erase(std::map<Key, Listing>::iterator kept) {
+  if (kept->second.watch >= 0) {
+    watch_.remove(kept->second.watch);
+    watched_.erase(kept->second.watch);
+    std::erase_if(watchedPaths_, [&](const auto& path) { return path.second == kept->first; });
+  }
+  folders_.erase(kept);
+}
+
+// A watched folder is found by its path, with no look at the folder, as
+// long as the watches tell of no change to any folder's name.
+FolderNames::Listing* FolderNames::watchedAt(const fs::path& folder) {
+  if (watched_.empty()) return nullptr;
+  catchUp();
+  auto path = watchedPaths_.find(folder.native());
+  if (path == watchedPaths_.end()) return nullptr;
+  auto kept = folders_.find(path->second);
+  return kept == folders_.end() ? nullptr : &kept->second;
+}
+
+void FolderNames::catchUp() {
+  if (caughtUp_) return;
+  caughtUp_ = passDepth_ > 0;
+  std::vector<FolderWatch::Change> changes;
+  if (watch_.changes(changes)) return take(changes);
+  for (auto kept = folders_.begin(); kept != folders_.end();) {
+    auto next = std::next(kept);
+    if (kept->second.watch >= 0) erase(kept);
+    kept = next;
+  }
+}
+
+// Each name as the last change left it; the machine's own changes, which
+// the list holds already, change nothing.
+void FolderNames::take(const std::vector<FolderWatch::Change>& changes) {
+  std::set<std::pair<int, std::string_view>> seen;
+  for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    if (!seen.emplace(change->watch, change->name).second) continue;
+    auto key = watched_.find(change->watch);
+    if (key == watched_.end()) continue;
+    if (change->folder) watchedPaths_.clear();  // a path through it may lead elsewhere now
+    auto kept = folders_.find(key->second);
+    Listing& listing = kept->second;
+    const NameTable::Entry* entry = hostEntry(listing, change->name);
+    unsigned char type = change->folder ? DT_DIR : DT_UNKNOWN;
+    bool taken = true;
+    if (change->present && entry) {
+      entry->type = type;
+    } else if (change->present) {
+      taken = add(listing, change->name, type, madeUnder(listing, change->name));
+    } else if (entry) {
+      taken = remove(listing, change->name, std::string(listing.names.text(entry->dos())));
+    }
+    if (!taken) erase(kept);
+  }
+}
+
 FolderNames::Listing* FolderNames::current(const fs::path& folder) {
+  if (Listing* watched = watchedAt(folder)) return watched;
   std::optional<Stamp> stamp = passStamp(folder);
   if (!stamp) return nullptr;
-  if (Listing* kept = keptFor(*stamp)) return kept;
-  Key key{stamp->device, stamp->inode};  // the old list went before the new is read
+  Key key{stamp->device, stamp->inode};
+  if (Listing* kept = keptFor(*stamp)) {
+    if (kept->watch >= 0) watchedPaths_[folder.native()] = key;
+    return kept;
+  }
+  if (folders_.size() >= MaxFolders)  // the old lists go before the new is read
+    while (!folders_.empty()) erase(folders_.begin());
+  // Watched from before the read, so that no change during it goes unseen.
+  int watch = changedByOthers_.count(key) ? watch_.add(folder) : -1;
   std::optional<Listing> listing = read(folder, *stamp);
-  if (!listing) return nullptr;
-  if (folders_.size() >= MaxFolders) folders_.clear();
+  if (!listing) {
+    watch_.remove(watch);
+    return nullptr;
+  }
+  listing->watch = watch;
+  if (watch >= 0) {
+    watched_[watch] = key;
+    watchedPaths_[folder.native()] = key;
+  }
   return &folders_.emplace(key, std::move(*listing)).first->second;
 }
 
-size_t FolderNames::FoldedHash::operator()(const Entry& entry) const {
-  return (*this)(std::string_view(FoldDosName(entry.dosName())));
-}
-
-bool FolderNames::FoldedEqual::operator()(const Entry& a, const Entry& b) const {
-  return FoldDosName(a.dosName()) == FoldDosName(b.dosName());
-}
-
-bool FolderNames::FoldedEqual::operator()(std::string_view folded, const Entry& entry) const {
-  return folded.size() == entry.dosName().size() && FoldDosName(entry.dosName()) == folded;
-}
-
-const FolderNames::Entry* FolderNames::find(const fs::path& folder, const std::string& dosName) {
+std::optional<FolderNames::Entry> FolderNames::find(const fs::path& folder, const std::string& dosName) {
   Listing* listing = current(folder);
-  if (!listing) return nullptr;
-  auto entry = listing->byDos.find(std::string_view(FoldDosName(dosName)));
-  return entry == listing->byDos.end() ? nullptr : &*entry;
+  const NameTable::Entry* entry = listing ? listing->names.find(FoldDosName(dosName)) : nullptr;
+  if (!entry) return std::nullopt;
+  return viewOf(*listing, *entry);
+}
+
+std::optional<FolderNames::Entry> FolderNames::findHost(const fs::path& folder, const std::string& hostName) {
+  Listing* listing = current(folder);
+  const NameTable::Entry* entry = listing ? hostEntry(*listing, hostName) : nullptr;
+  if (!entry) return std::nullopt;
+  return viewOf(*listing, *entry);
 }
 
 std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& folder, const std::string& foldedBase) {
@@ -130,19 +199,31 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
   if (group == listing->groups.end()) return std::nullopt;
   std::optional<std::string> hostBase = hostBaseOf(*listing, group->second);
   if (!hostBase) return std::nullopt;
-  return AliasedBase{*hostBase, group->second.extCase};
+  return AliasedBase{*hostBase, group->second.letterCase, !group->second.alone};
+}
+
+bool FolderNames::watched(const fs::path& folder) {
+  Listing* listing = current(folder);
+  return listing && listing->watch >= 0;
 }
 
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
   if (Listing* listing = current(folder))
-    for (const Entry& entry : listing->byDos) visit(entry);
+    listing->names.forEach([&](const NameTable::Entry& entry) { visit(viewOf(*listing, entry)); });
 }
 
 void FolderNames::forget(const fs::path& folder) {
-  if (std::optional<Stamp> stamp = freshStamp(folder)) folders_.erase(Key{stamp->device, stamp->inode});
+  std::optional<Stamp> stamp = freshStamp(folder);
+  if (!stamp) return;
+  Key key{stamp->device, stamp->inode};
+  changedByOthers_.insert(key);
+  auto kept = folders_.find(key);
+  if (kept != folders_.end()) erase(kept);
 }
 
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
+  listing_ = names_.watchedAt(folder_);
+  if (listing_) return;
   if (std::optional<Stamp> stamp = names_.passStamp(folder_)) listing_ = names_.keptFor(*stamp);
 }
 
@@ -156,7 +237,7 @@ FolderNames::Change::~Change() {
            (listing_ && kept.second && kept.second->device == listing_->stamp.device &&
             kept.second->inode == listing_->stamp.inode);
   });
-  if (!listing_) return;
+  if (!listing_ || listing_->watch >= 0) return;
   Stamp& stamp = listing_->stamp;
   if (names_.readAfterChanges_.count(Key{stamp.device, stamp.inode}) == 0 &&
       clock_gettime(CLOCK_REALTIME, &stamp.until) == 0)
@@ -171,7 +252,7 @@ FolderNames::Change::~Change() {
 void FolderNames::Change::drop() {
   for (auto it = names_.folders_.begin(); it != names_.folders_.end(); ++it) {
     if (&it->second != listing_) continue;
-    names_.folders_.erase(it);
+    names_.erase(it);
     break;
   }
   listing_ = nullptr;

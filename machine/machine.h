@@ -47,6 +47,8 @@ class Machine {
   const Console& console() const { return console_; }
   const Trace& trace() const { return trace_; }
   const MachineConfig& config() const { return config_; }
+  // The folder behind drive C: from the next run on.
+  void setDriveC(std::filesystem::path folder) { config_.driveC = std::move(folder); }
 
   void interrupt(uint8_t n, Registers& regs);
   uint8_t in(uint16_t port);

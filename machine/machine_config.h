@@ -35,6 +35,9 @@ struct MachineConfig {
   std::function<bool()> externalPower = [] { return true; };
   Faults faults;
   std::filesystem::path driveC = ".";
+  // Where the files the program writes go: none, beside the files it names;
+  // else into this folder, each under the host name it would have there.
+  std::filesystem::path outputFolder;
   bool utf8HostNames = false;  // host names are UTF-8, DOS names code page 932
   PictureMaker pictureMaker;   // none: every picture is read as stored
 };

@@ -73,7 +73,7 @@ bool OpensPicture(const std::string& dosName, const std::string& mode) {
 }
 
 FILE* MadeInstead(FILE* opened, const std::filesystem::path& hostPath, const PictureMaker& maker) {
-  MadePicture made = maker(hostPath);
+  MadePicture made = maker(hostPath, fileno(opened));
   if (made.kind == MadePicture::Kind::AsStored) return opened;
   std::fclose(opened);
   if (made.kind == MadePicture::Kind::Refused) made.bytes.clear();

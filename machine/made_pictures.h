@@ -19,8 +19,9 @@ struct MadePicture {
   std::string reason;          // why, when refused: one line, no end
 };
 
-// Asked for each picture file the program opens, with its host path.
-using PictureMaker = std::function<MadePicture(const std::filesystem::path& hostPath)>;
+// Asked for each picture file the program opens, with its host path and the
+// descriptor of the file opened, whose position a maker must leave alone.
+using PictureMaker = std::function<MadePicture(const std::filesystem::path& hostPath, int fd)>;
 
 // Whether an open is the program opening a picture to show: for reading in
 // binary mode, and not an MGG file, which is the screen's own format.

@@ -50,6 +50,20 @@ bool DosPattern::matches(std::string_view name) const {
   return true;
 }
 
+// A valid DOS name is its fixed form with the blanks that pad each field
+// taken off, so no other name has the same fixed form.
+std::optional<std::string> DosPattern::onlyName() const {
+  if (fixed_.empty()) return std::string();
+  if (fixed_.find('?') != std::string::npos) return std::nullopt;
+  std::string_view base = std::string_view(fixed_).substr(0, 8), ext = std::string_view(fixed_).substr(8);
+  base = base.substr(0, base.find_last_not_of(' ') + 1);
+  ext = ext.substr(0, ext.find_last_not_of(' ') + 1);
+  if (base.empty()) return std::string();
+  std::string name(base);
+  if (!ext.empty()) name.append(".").append(ext);
+  return name;
+}
+
 bool MatchDosPattern(std::string_view pattern, std::string_view name) { return DosPattern(pattern).matches(name); }
 
 }  // namespace machine

@@ -3,6 +3,7 @@
 // nothing at the end of a field; letters match without regard to case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ class DosPattern {
  public:
   explicit DosPattern(std::string_view pattern);
   bool matches(std::string_view name) const;
+  // The one name, folded, that a pattern without "*" or "?" matches; empty
+  // when it can match none; nullopt for a pattern with wildcards.
+  std::optional<std::string> onlyName() const;
 
  private:
   std::string fixed_;  // empty for a pattern that matches nothing

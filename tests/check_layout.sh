@@ -24,7 +24,7 @@ anyof() { local IFS='|'; echo "$*"; }
 # The program's BMP rule, which the host, the decoder and the machine read.
 rule=bmp/bmp_rule.h
 # The decoder's parts that need no imaging library, which the page builds too.
-decoder_free="decoder/decoder_api.h decoder/bmp_headers.h decoder/picture_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
+decoder_free="decoder/decoder_api.h decoder/bmp_headers.h decoder/size_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
@@ -32,7 +32,7 @@ rules=(
   "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h|$std|"
   "platform|platform/ machine/|$std|"
   "machine|machine/ $rule|.|$(anyof "$display" "$imaging" "$page" '^<png')"
-  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h $rule|.|$(anyof "$display" "$imaging" "$page")"
+  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "frontends|frontends/ machine/|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule|.|$(anyof "$display" "$page" '^<png')"
   "web|web/ host/ machine/ frontends/ $decoder_free|.|$(anyof "$display" "$imaging")"

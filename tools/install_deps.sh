@@ -10,11 +10,11 @@
 #   tools/install_deps.sh [--tests|--web] [LOG]
 here="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libpng-dev libsdl2-dev libchafa-dev libncurses-dev zlib1g-dev
-          libvips-dev librsvg2-bin)
+          libvips-dev librsvg2-bin libseccomp-dev)
 web_packages=(emscripten node-acorn nodejs chromium)
 if [ "${1:-}" = --tests ]; then
   packages+=(libbenchmark-dev libx11-dev xvfb x11-utils xdotool imagemagick tmux clang libclang-rt-14-dev
-             groff-base man-db dpkg-dev file lintian desktop-file-utils appstream xterm kitty xauth openbox)
+             groff-base man-db dpkg-dev file lintian desktop-file-utils appstream xterm kitty xauth openbox strace)
   packages+=("${web_packages[@]}")
   shift
 elif [ "${1:-}" = --web ]; then

@@ -5,6 +5,8 @@
 //   make_corpus folder DIR N   N small pictures of 8 bits, for one big folder
 //   make_corpus sized DIR N W H BITS   N pictures of W x H, 8 or 24 bits
 //   make_corpus seeds DIR      seed inputs of each fuzz target, DIR/TARGET/
+//   make_corpus links DIR N FROM PREFIX SUFFIX   N hard links to FROM's files in
+//                              turn, named PREFIX, their number in 6 digits, SUFFIX
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +184,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "seeds" && argc == 3) return MakeSeeds(dir) ? 0 : 1;
+  if (mode == "links" && argc == 7) {
+    std::vector<std::filesystem::path> from;
+    for (const auto& entry : std::filesystem::directory_iterator(argv[4]))
+      if (entry.is_regular_file()) from.push_back(entry.path());
+    std::sort(from.begin(), from.end());
+    for (int i = 0, n = std::atoi(argv[3]); i < n && !from.empty(); ++i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%06d", i);
+      std::string name = argv[5] + std::string(number) + argv[6];
+      std::error_code ec;
+      std::filesystem::create_hard_link(from[static_cast<size_t>(i) % from.size()], dir + "/" + name, ec);
+      if (ec) {
+        std::fprintf(stderr, "make_corpus: %s: %s\n", name.c_str(), ec.message().c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (mode == "tall" && argc == 3) {  // 640 wide, at the buffer's limit and far past it
     for (int32_t height : {409, 60000}) {
       tools::BmpPicture p = Photo(static_cast<uint32_t>(height));
@@ -191,6 +211,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: make_corpus photos DIR N | mixed DIR | tall DIR | folder DIR N | sized DIR N W H BITS | seeds DIR\n");
+  std::fprintf(stderr, "usage: make_corpus photos DIR N | mixed DIR | tall DIR | folder DIR N | sized DIR N W H BITS | seeds DIR | links DIR N FROM PREFIX SUFFIX\n");
   return 2;
 }

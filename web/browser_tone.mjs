@@ -1,7 +1,8 @@
 // The browser test's tone controls: with a tone set, the page's screens and
-// MGG files are the Linux build's for the options the page names; a slider
-// moved shows the picture on the screen again with the new tone, after a
-// run and at a wait; back at no tone, pictures are as they were.
+// MGG files are the Linux build's for the options the page names (and
+// --decode where it is ticked); a slider moved shows the picture on the
+// screen again with the new tone, after a run and at a wait; back at no
+// tone, pictures are as they were.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { AssertCentredAs, AssertSame, FollowRun, LinuxCentres, PageRun, PageState, SavedOf } from './test_support.mjs';
@@ -51,23 +52,25 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
   const clear = () => page.evaluate('pexloPage.showFiles([])');
 
   await check('the tone controls open at no tone, and a tone set gives the Linux build\'s screens and MGG files for the '
-    + 'options the page names: BMP files the handheld shows, a PNG of the screen\'s size, lossless pictures over a '
-    + 'grey background, and an RLE BMP decoded as the tone implies', async () => {
+    + 'options the page names: a PNG of the screen\'s size, lossless pictures over a grey background, and, with '
+    + '--decode ticked, an RLE BMP and the BMP files the handheld shows, which are otherwise shown as stored', async () => {
     await clear();
     assert.deepEqual(await page.evaluate('pexloPage.toneOptions()'), []);
     const options = await SetTone(page, { auto: true, gamma: 0.18, contrast: 3, brightness: -10, background: '#808080' });
     assert.deepEqual(options, ['--tone=auto', '--gamma=1.5', '--contrast=3', '--brightness=-10', '--background=#808080']);
-    const bmps = await PageRun(page, samples, ['-r', '-s', '-z']);
     const bmpNames = names(samples).map((n) => n.replace(/\.BMP$/, '.MGG'));
-    AssertSame(bmps, linux(samples, ['-r', '-s', '-z', ...options, ...names(samples)]), bmpNames);
     const plain = linux(samples, ['-r', '-s', '-z', ...names(samples)]);
-    assert.ok(bmpNames.every((n) => !plain.saved[n].equals(bmps.saved[n])), 'the tone changes every BMP file');
+    const asStored = await PageRun(page, samples, ['-r', '-s', '-z']);
+    AssertSame(asStored, plain, bmpNames);
+    const decoded = await PageRun(page, samples, ['-r', '-s', '-z'], [], { decode: true });
+    AssertSame(decoded, linux(samples, ['--decode', '-r', '-s', '-z', ...options, ...names(samples)]), bmpNames);
+    assert.ok(bmpNames.every((n) => !plain.saved[n].equals(decoded.saved[n])), 'the tone changes every BMP file');
 
     const screenSized = await PageRun(page, [faded], ['-r', '-s', '-z']);
     AssertSame(screenSized, linux([faded], ['-s', '-z', '-r', ...options, 'faded.png']), ['faded.MGG']);
 
     const lossless = Object.keys(Lossless).map(fixture);
-    const onPage = await PageRun(page, lossless, ['-r', '-s'], [], { decode: false });
+    const onPage = await PageRun(page, lossless, ['-r', '-s'], [], { decode: true });
     assert.equal(onPage.err, '', 'messages');
     for (const file of lossless) {
       const alone = SavedOf(linux([file], ['--fit', '-r', '-s', ...options, path.basename(file)]).saved, file);
@@ -82,7 +85,7 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
     await clear();
     await SetTone(page, {});
     const before = await PageRun(page, [faded], ['-r', '-s']);
-    AssertSame(before, linux([faded], ['--decode', '-r', '-s', 'faded.png']), ['faded.MGG']);
+    AssertSame(before, linux([faded], ['-r', '-s', 'faded.png']), ['faded.MGG']);
     for (const tone of [{ auto: true }, { auto: true, brightness: 25 }, { gamma: -0.3, contrast: -4 }]) {
       const options = await SetTone(page, tone);
       console.log(`  ${options.join(' ')}: shown again in ${Math.round(await page.evaluate('window.toned'))} ms`);
@@ -106,7 +109,7 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
     let options = null;
     const first = await PageRun(page, files, ['-k', '-r', '-s'], async (wait) => {
       if (wait === 1) options = await SetTone(page, { brightness: 30 }, false);
-    });
+    }, { decode: true });
     assert.deepEqual(options, ['--brightness=30']);
     assert.equal(first.status, 0, 'the first run, ended by Esc');
     const shots = [];
@@ -115,9 +118,10 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
       await page.key('Space', ' ', 32);
     }, first.lines.length);
     assert.equal(again.status, 0, 'the run that goes on');
-    const alone = linux([files[0]], ['-k', '-r', ...options, 'RAMP24.BMP']);
+    const alone = linux([files[0]], ['--decode', '-k', '-r', ...options, 'RAMP24.BMP']);
     assert.ok(shots[0] === alone.shot, 'RAMP24.BMP not shown again with the new tone');
-    AssertSame(again, linux(files, ['-k', '-r', '-s', ...options, ...names(files)]), ['RAMP24.MGG', 'faded.MGG']);
+    assert.notEqual(shots[0], linux([files[0]], ['-k', '-r', 'RAMP24.BMP']).shot, 'RAMP24.BMP as it was');
+    AssertSame(again, linux(files, ['--decode', '-k', '-r', '-s', ...options, ...names(files)]), ['RAMP24.MGG', 'faded.MGG']);
   });
 
   await check('back at no tone, the samples are the Linux build\'s without a tone', async () => {

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "decoder/picture_limits.h"
+#include "decoder/size_limits.h"
 #include "decoder/plain_bmp_pixels.h"
 #include "decoder/tone.h"
 #include "host/picture_check.h"
@@ -83,28 +86,20 @@ PexloTone PageTone() {
   return tone;
 }
 
-// Whether the tone is set at all, as any tone option is on Linux: it then
-// implies decoding the BMP files the handheld refuses.
-bool AnyTone(const PexloTone& tone) {
-  return decoder::ChangesLevels(tone) || tone.background[0] != 255 || tone.background[1] != 255 ||
-         tone.background[2] != 255;
-}
-
 machine::MadePicture Refused(std::string reason) { return {Kind::Refused, {}, std::move(reason)}; }
 
 struct Free {
   void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
 
-// The picture decoded by the browser, fitted and made into a BMP. decode:
-// a file the browser cannot read is refused, not left to the program.
+// The picture decoded by the browser, fitted and made into a BMP.
 machine::MadePicture Decoded(const std::filesystem::path& hostPath, const Head& head, PictureChoices choices,
-                             const PexloTone& tone, bool decode) {
+                             const PexloTone& tone) {
   intptr_t result[5] = {};
   if (!pexlo_page_decode(hostPath.c_str(), static_cast<int>(choices.fit), static_cast<int>(decoder::MaxPixels),
                          static_cast<int>(decoder::MaxSide), result)) {
     if (IsPictureFormat(head.bytes)) return Refused("the picture cannot be decoded");
-    if (!decode) return {};  // no picture: the program says what it is
+    if (!choices.decode) return {};  // no picture: the program says what it is
     return Refused("not a picture format that can be decoded");
   }
   std::unique_ptr<uint8_t, Free> pixels(reinterpret_cast<uint8_t*>(result[2]));
@@ -117,24 +112,27 @@ machine::MadePicture Decoded(const std::filesystem::path& hostPath, const Head& 
 }
 
 // A BMP file the program shows, read as the handheld shows it and handed
-// over toned, as the Linux decoder does once a tone changes levels.
+// over toned, as the Linux decoder does under --decode once a tone changes
+// levels.
 machine::MadePicture Toned(const std::filesystem::path& hostPath, const PexloTone& tone) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   decoder::RgbPixels read;
   std::string reason;
-  if (!decoder::ReadPlainBmpPixels(hostPath.c_str(), read, reason)) return Refused(reason);
+  if (!decoder::ReadPlainBmpPixels(bytes.data(), bytes.size(), read, reason)) return Refused(reason);
   return {Kind::Made, MadeBmp({read.rgb.data(), read.width, read.height, 3}, false, tone), ""};
 }
 
 machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices choices) {
   PexloTone tone = PageTone();
   Head head = HeadOf(hostPath);
-  bool bmp = Starts(head.bytes, 0, "BM"), decode = choices.decodeRefused || AnyTone(tone);
+  bool bmp = Starts(head.bytes, 0, "BM");
   machine::MadePicture made;
   bool decoded = false;
   if (head.refusal.empty()) {
-    if (bmp && decoder::ChangesLevels(tone)) made = Toned(hostPath, tone);
-  } else if (!bmp || decode) {
-    made = Decoded(hostPath, head, choices, tone, decode);
+    if (bmp && choices.decode && decoder::ChangesLevels(tone)) made = Toned(hostPath, tone);
+  } else if (!bmp || choices.decode) {
+    made = Decoded(hostPath, head, choices, tone);
     decoded = made.kind == Kind::Made;
   }
   pexlo_page_opened(hostPath.c_str(), decoded ? 1 : 0);
@@ -144,7 +142,7 @@ machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices 
 }  // namespace
 
 machine::PictureMaker PageMaker(PictureChoices choices) {
-  return [choices](const std::filesystem::path& hostPath) { return Make(hostPath, choices); };
+  return [choices](const std::filesystem::path& hostPath, int) { return Make(hostPath, choices); };
 }
 
 }  // namespace web

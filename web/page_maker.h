@@ -10,16 +10,16 @@ namespace web {
 
 struct PictureChoices {
   PageFit fit = PageFit::Inside;
-  bool decodeRefused = false;  // the BMP files the handheld refuses are decoded too (a tone implies it)
-  bool centred = true;         // a fitted picture smaller than the screen lies in a white one (not under -w)
+  bool decode = false;  // as --decode: BMP files the handheld refuses are decoded, those it shows toned
+  bool centred = true;  // a fitted picture smaller than the screen lies in a white one (not under -w)
 };
 
 // Other formats are decoded and fitted; BMP files the program shows, and
 // those it refuses unless decoded, are read as stored, and so is a file the
 // browser cannot read that is no known picture format. The tone the page
-// sets when a picture is opened is applied to it, as the Linux decoder
-// applies its tone options: to BMP files the program shows too once it
-// changes levels.
+// sets when a picture is opened is applied to the pictures made, as the
+// Linux decoder applies its tone options: under decode, to BMP files the
+// program shows too once it changes levels.
 machine::PictureMaker PageMaker(PictureChoices choices);
 
 }  // namespace web

@@ -63,7 +63,6 @@ class ToneControls {
     const tone = this.get();
     for (const name in this.shown) this.shown[name].textContent = tone[name];
     const options = this.options();
-    this.line.textContent = options.length ? `As pexlo ${options.join(' ')} on Linux; a tone implies --decode.`
-      : 'No tone: pictures as they are.';
+    this.line.textContent = options.length ? `As pexlo ${options.join(' ')} on Linux.` : 'No tone: pictures as they are.';
   }
 }

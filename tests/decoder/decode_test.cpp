@@ -54,6 +54,26 @@ TEST_F(Decode, EveryFormatShowsAsTheSame24BitPicture) {
   }
 }
 
+// The reader is chosen by what the file holds: a name that says another
+// format changes nothing.
+TEST_F(Decode, AFormatIsKnownByItsContentNotItsName) {
+  tools::BmpPicture p = EightColours();
+  std::vector<uint8_t> expected = ScreenOf24(tools::EncodeBmp(p));
+  TempDrive drive;
+  drive.write("REF.BMP", tools::EncodeBmp(p));
+  ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
+  ASSERT_TRUE(Convert(drive, "REF.BMP -define webp:lossless=true P.WEBP"));
+  drive.write("PNG.JPG", drive.read("P.PNG"));
+  drive.write("WEBP.TIF", drive.read("P.WEBP"));
+  drive.write("RLE8.PNG", tools::Rle8Bmp(EightColoursIndexed()));
+  drive.write("P.DAT", drive.read("P.PNG"));
+  for (const char* name : {"PNG.JPG", "WEBP.TIF", "RLE8.PNG", "P.DAT"}) {
+    RunResult run = Show(drive, name);
+    EXPECT_EQ(run.screen, expected) << name;
+    EXPECT_EQ(run.err, "") << name;
+  }
+}
+
 TEST_F(Decode, AJpegShowsAsItsDecodedPixels) {
   TempDrive drive;
   drive.write("REF.BMP", tools::EncodeBmp(EightColours()));
@@ -71,13 +91,15 @@ TEST_F(Decode, TheProgramSeesAPlain24BitBmpOfThePicture) {
             "biClrUsed = 0\nPlease push any key\nZuriFlag on\n");
 }
 
-TEST_F(Decode, WithoutTheOptionOtherFormatsAreRefusedAsBefore) {
+// A BMP the handheld refuses is refused without an option, and under
+// --no-decode so is every other format.
+TEST_F(Decode, WithoutTheOptionRefusedBmpsAreRefusedAsBefore) {
   tools::BmpPicture p = EightColours();
   TempDrive drive;
   drive.write("RLE8.BMP", tools::Rle8Bmp(EightColoursIndexed()));
   drive.write("REF.BMP", tools::EncodeBmp(p));
   ASSERT_TRUE(Convert(drive, "REF.BMP P.PNG"));
-  RunResult png = Show(drive, "P.PNG", {"-d"});
+  RunResult png = Show(drive, "P.PNG", {"--no-decode", "-d"});
   EXPECT_NE(png.out.find("This file is not BMP file"), std::string::npos);
   RunResult rle = Show(drive, "RLE8.BMP", {"-d"});
   EXPECT_NE(rle.out.find("biCompression = 1"), std::string::npos);
@@ -143,6 +165,21 @@ TEST_F(Decode, TransparencyIsLaidOverWhiteAndAnAnimationGivesItsFirstFrame) {
   std::vector<uint8_t> expected = ScreenOf24(drive.read("W.BMP"));
   EXPECT_EQ(Show(drive, "P.PNG").screen, expected);
   EXPECT_EQ(Show(drive, "A.GIF").screen, expected);
+}
+
+// A Radiance picture of 3 x 2 pixels, its channels shared-exponent
+// numbers: (128, 64, 32) times 2 to the power 1 is 1.0, 0.5 and 0.25.
+TEST(DecodeRadiance, ShowsUnderDecodeAsUnderFit) {
+  std::string head = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n";
+  std::vector<uint8_t> hdr(head.begin(), head.end());
+  for (int i = 0; i < 6; ++i) hdr.insert(hdr.end(), {128, 64, 32, 129});
+  TempDrive drive;
+  drive.write("P.HDR", hdr);
+  RunResult decoded = RunPexlo(drive, {"--decode", "P.HDR"}), fitted = RunPexlo(drive, {"--fit", "P.HDR"});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_EQ(decoded.err, "");
+  EXPECT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_EQ(decoded.screen, fitted.screen);
 }
 
 TEST_F(Decode, PicturesOverTheLimitAreRefusedBeforeTheyAreDecoded) {

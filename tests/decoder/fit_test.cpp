@@ -9,9 +9,10 @@ namespace {
 using namespace testing_support;
 using namespace decoder_tests;
 
-// The size the program was handed, from its -d line.
+// The size of the fitted picture, from the -d line of a run with -w, which
+// is handed the picture alone (without -w it lies in the middle of the screen).
 std::string ShownSize(const TempDrive& drive, const std::string& option, const std::string& name) {
-  std::string out = RunPexlo(drive, {option, "-d", "-z", name}).out;
+  std::string out = RunPexlo(drive, {option, "-d", "-z", "-w", name}).out;
   size_t open = out.find("( "), close = out.find(" )");
   return open == std::string::npos || close == std::string::npos ? out : out.substr(open + 2, close - open - 2);
 }

@@ -1,5 +1,7 @@
 // The decoder module called as the host calls it, to see the made file's bytes.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +36,9 @@ Made Make(const std::filesystem::path& path, int fit = PexloFitNone) {
   Made made;
   if (!make) return made;
   char why[256] = "";
-  made.result = make(path.c_str(), fit, Allocate, &made.bytes, why, sizeof why);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);  // a file that cannot be opened is handed over as -1
+  made.result = make(fd, fit, nullptr, Allocate, &made.bytes, why, sizeof why);
+  if (fd >= 0) close(fd);
   made.why = why;
   return made;
 }
@@ -97,9 +101,9 @@ TEST(DecoderModule, RowsStoredTopDownAreFittedUpright) {
     p.pixel = [](int32_t, int32_t y) { return y < 150 ? 0xFFFFFFu : 0u; };  // white above black
     TempDrive drive;
     drive.write("P.BMP", tools::EncodeBmp(p));
-    Made made = Make(drive.path() / "P.BMP", PexloFitInside);
+    Made made = Make(drive.path() / "P.BMP", PexloFitInside | PexloFitTiled);  // the fitted picture alone
     ASSERT_EQ(made.result, PexloMadeBmp) << made.why;
-    size_t rowBytes = (640 * 3 + 3) / 4 * 4;
+    size_t rowBytes = (560 * 3 + 3) / 4 * 4;
     EXPECT_EQ(made.bytes[54], 0) << topDown;                             // the bottom row, first in the file
     EXPECT_EQ(made.bytes[made.bytes.size() - rowBytes], 255) << topDown;  // the top row, last
   }

@@ -58,8 +58,9 @@ class TonedRun : public ::testing::Test {
 };
 
 // Without a tone the photograph takes two of the four greys; stretched, it
-// takes all four, as a BMP file too; the settings that change nothing leave
-// it as it was.
+// takes all four, as a BMP file too under --decode (without it, a BMP the
+// handheld shows is shown as stored); the settings that change nothing
+// leave it as it was.
 TEST_F(TonedRun, AutoLevelsSpreadALowContrastPhotographOverTheFourGreys) {
   TempDrive drive;
   drive.write("PHOTO.BMP", tools::EncodeBmp(LowContrastPhotograph()));
@@ -69,8 +70,10 @@ TEST_F(TonedRun, AutoLevelsSpreadALowContrastPhotographOverTheFourGreys) {
   EXPECT_LE(std::count_if(before.begin(), before.end(), [](double s) { return s >= 0.01; }), 2);
   RunResult toned = Show(drive, {"--tone=auto"}, "PHOTO.PNG");
   for (double share : Shares(toned)) EXPECT_GE(share, 0.05);
-  EXPECT_EQ(Show(drive, {"--tone=auto"}, "PHOTO.BMP").screen, toned.screen);
-  EXPECT_EQ(Show(drive, {"--decode"}, "PHOTO.BMP").screen, Show(drive, {}, "PHOTO.BMP").screen);
+  EXPECT_EQ(Show(drive, {"--tone=auto", "--decode"}, "PHOTO.BMP").screen, toned.screen);
+  RunResult stored = Show(drive, {}, "PHOTO.BMP");
+  EXPECT_EQ(Show(drive, {"--tone=auto"}, "PHOTO.BMP").screen, stored.screen);
+  EXPECT_EQ(Show(drive, {"--decode"}, "PHOTO.BMP").screen, stored.screen);
   EXPECT_EQ(Show(drive, {"--tone=none", "--gamma=1", "--contrast=0", "--brightness=0", "--decode"}, "PHOTO.PNG")
                 .screen,
             plain.screen);
@@ -126,7 +129,8 @@ TEST(TonedWidePicture, IsToneOverTheColumnsTheMadeBmpKeeps) {
   TempDrive drive;
   drive.write("WIDE.BMP", tools::EncodeBmp(picture(40000)));
   drive.write("CUT.BMP", tools::EncodeBmp(picture(Kept)));
-  RunResult wide = Show(drive, {"--tone=auto"}, "WIDE.BMP"), cut = Show(drive, {"--tone=auto"}, "CUT.BMP");
+  RunResult wide = Show(drive, {"--decode", "--tone=auto"}, "WIDE.BMP");
+  RunResult cut = Show(drive, {"--decode", "--tone=auto"}, "CUT.BMP");
   EXPECT_EQ(wide.status, 0) << wide.err;
   EXPECT_EQ(wide.screen, cut.screen);
   EXPECT_NE(cut.screen, Show(drive, {}, "CUT.BMP").screen);

@@ -44,12 +44,14 @@ TEST(HostOptions, BadOnesAreNamed) {
   struct Row {
     const char* arg;
     const char* error;
-  } rows[] = {{"--bogus", "pexlo: unknown option --bogus"},
-              {"--machine=amiga", "pexlo: bad value for --machine: amiga"},
-              {"--battery-service=1", "pexlo: bad value for --battery-service: 1"},
-              {"--fault=getinfo:0", "pexlo: bad value for --fault: getinfo:0"},
-              {"--keys=up,bogus", "pexlo: bad value for --keys: up,bogus"},
-              {"--trace", "pexlo: option --trace needs a value"}};
+  } rows[] = {{"--bogus", "pexlo: unknown option --bogus (pexlo --help lists the options)"},
+              {"--machine=amiga", "pexlo: bad value for --machine: amiga (mobilegear, mobilegear-rom, pc or no-video-bios)"},
+              {"--battery-service=1", "pexlo: bad value for --battery-service: 1 (none, or a version such as 1.1)"},
+              {"--fault=getinfo:0", "pexlo: bad value for --fault: getinfo:0 (getinfo:N, setspeed:N, setindicator:N, "
+                                    "write:N or slowopen:N with N from 1, or farmem)"},
+              {"--keys=up,bogus", "pexlo: bad value for --keys: up,bogus (key names joined by , and +: up down left "
+                                  "right esc space enter tab backspace, a-z, 0-9 or 0xNNNN)"},
+              {"--trace", "pexlo: option --trace needs a value (FILE)"}};
   for (const Row& row : rows) EXPECT_EQ(host::ParseHostCommandLine({"pexlo", row.arg}).error, row.error);
 }
 

@@ -60,9 +60,9 @@ window_of() {
     xdotool search --pid "$pid" 2>/dev/null | head -n 1
 }
 
-# The desktop entry's command, as a file manager runs it with the files
-# chosen ($2...) for %F, a trace added to follow it: each picture is shown
-# in the window in turn, and a key goes on to the next.
+# The desktop entry's command, as a file manager runs it (from the home
+# folder) with the files chosen ($2...) for %F, a trace added to follow it:
+# each picture is shown in the window in turn, and a key goes on to the next.
 opens_as_the_entry_says() {
   local tree=$1 words=() word
   shift
@@ -71,7 +71,7 @@ opens_as_the_entry_says() {
   for word in "${words[@]:1}"; do
     if [ "$word" = %F ]; then command+=("$@"); else command+=("$word"); fi
   done
-  (cd "$work/pictures" && PATH="$tree/bin:$PATH" exec "${command[@]}" </dev/null 2>"$work/entry.err") &
+  (cd "${HOME:-/}" && PATH="$tree/bin:$PATH" exec "${command[@]}" </dev/null 2>"$work/entry.err") &
   local pid=$! id="" picture=0
   for _ in "$@"; do
     picture=$((picture + 1))

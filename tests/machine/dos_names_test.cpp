@@ -32,6 +32,17 @@ TEST(DosNames, AliasesTakeSixCharactersAndATail) {
   EXPECT_EQ(MakeAlias(AliasPartsOf("AAAAA\x95\\\x95\\.bmp"), 1), "AAAAA~1.BMP");
 }
 
+// Names compared folded give the order and the equality their folded forms give.
+TEST(DosNames, FoldedComparisonIsTheComparisonOfTheFoldedNames) {
+  const char* names[] = {"a.bmp", "A.BMP", "a.bmq", "ab", "AB", "a", "", "\x95\\.bmp", "\x95\\.BMP",
+                         "\x82\x61", "\x82\x41", "\x82" "a", "~1.$$$", "z\xE9"};
+  for (const char* a : names)
+    for (const char* b : names) {
+      int folded = machine::FoldDosName(a).compare(machine::FoldDosName(b));
+      EXPECT_EQ(machine::CompareFolded(a, b), (folded > 0) - (folded < 0)) << a << " against " << b;
+    }
+}
+
 TEST(DosNames, PathSplitKeepsDoubleByteCharacters) {
   EXPECT_EQ(machine::SplitDosPath("pics\\\x95\\.bmp"), (std::vector<std::string>{"pics", "\x95\\.bmp"}));
   EXPECT_EQ(machine::SplitDosPath("\\a//b/"), (std::vector<std::string>{"a", "b"}));

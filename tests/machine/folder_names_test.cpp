@@ -59,6 +59,11 @@ TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
        {{"a.b.bmp", "AB~1.BMP"}, {"a.b.c.bmp", "ABC~1.BMP"}, {"a.b.c.mgg", "ABC~1.MGG"}}},
       {"extensions DOS spells alike", {"x y.jpeg", "x y.jpe"}, false,
        {{"x y.jpe", "XY~1.JPE"}, {"x y.jpeg", "XY~2.JPE"}}},
+      {"twins in one base: a number for each letter case, upper first, names without letters with the first",
+       {"A.bmp", "A.BMP", "A.mgg", "A.MGG", "A.$$$", "A.Bmp", "a b.JPG", "a b.jpg", "a b.1"}, false,
+       {{"A.BMP", "A~1.BMP"}, {"A.MGG", "A~1.MGG"}, {"A.$$$", "A~1.$$$"}, {"A.Bmp", "A~2.BMP"},
+        {"A.bmp", "A~3.BMP"}, {"A.mgg", "A~3.MGG"}, {"a b.JPG", "AB~1.JPG"}, {"a b.1", "AB~1.1"},
+        {"a b.jpg", "AB~2.JPG"}}},
       {"bytes that are no UTF-8 stand one for one", {"caf\xE9.bmp", "\xFF\xFE.bmp"}, true,
        {{"caf\xE9.bmp", "CAF_~1.BMP"}, {"\xFF\xFE.bmp", "__~1.BMP"}}},
       {"names in UTF-8", {"\xE8\xA1\xA8.bmp", "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.bmp"}, true,
@@ -92,6 +97,11 @@ TEST(FolderNames, NewFilesUnderAnAliasTakeTheHostBase) {
       {{"\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.BMP"}, true, "\x89\xC4\x8B\x78\x82\xDD~1.MGG",
        "\xE5\xA4\x8F\xE4\xBC\x91\xE3\x81\xBF\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.MGG"},
       {{"A.BMP"}, false, "NEW~1.MGG", "NEW~1.MGG"},
+      {{"A.BMP", "A.bmp"}, false, "A~1.MGG", "A.MGG"},
+      {{"A.BMP", "A.bmp"}, false, "A~2.MGG", "A.mgg"},
+      {{"A.BMP", "A.Bmp", "A.b1P"}, false, "A~2.MGG", "A.Mgg"},
+      {{"A.BMP", "A.Bmp", "A.b1P"}, false, "A~3.MGG", "A.mgG"},
+      {{"a b.BMP", "a b.bmp"}, false, "AB~2.MGG", "a b.mgg"},
   };
   for (const Row& row : rows) {
     TempDrive drive;
@@ -116,39 +126,123 @@ TEST(FolderNames, NoWriteThroughAnotherNamesSpelling) {
   EXPECT_EQ(handheld->files().open("pic.mgg", "wb"), nullptr);  // pic.mgg is PIC~1.MGG
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(drive.read("pic.mgg"), std::vector<uint8_t>{1});
+  // Twins of one letter case: the second's files would be the first's.
+  drive.write("x y.jpe", {1});
+  drive.write("x y.jpeg", {1});
+  std::unique_ptr<Machine> again = Handheld(drive);
+  FILE* first = again->files().open("XY~1.MGG", "wb");
+  ASSERT_NE(first, nullptr);
+  std::fclose(first);
+  EXPECT_EQ(again->files().open("XY~2.MGG", "wb"), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(again->files().open("XY~2.$$$", "wbx"), nullptr);
+  EXPECT_FALSE(drive.exists("XY~2.MGG"));
 }
 
 // Creations, renames and removals by the machine, in any order, leave the
-// kept names as a machine that reads the folder afresh sees them.
+// kept names as a machine that reads the folder afresh sees them: among
+// collisions, long names and names with a "~", and among case twins.
 TEST(FolderNames, TheMachinesOwnChangesGiveWhatAFreshReadGives) {
-  const std::vector<std::string> pool = {
-      "PIC.BMP", "PIC.MGG", "Pic.bmp", "PIC~1.MGG", "PIC~1.$$$", "pic.bmp", "PHOTOO~1.MGG", "PHOTOO~2.MGG",
-      "PHOTOO~2.$$$", "A.BMP", "A.$$$", "A.MGG", "HOLIDA~1.BMP", "HOLIDA~1.MGG", "HOLIDA~2.MGG", "X.$$$"};
+  struct Row {
+    std::vector<std::string> hosts, pool;
+  } rows[] = {
+      {{"photo one a.bmp", "photo one b.bmp", "holiday photo.bmp", "PIC.BMP", "Pic.bmp"},
+       {"PIC.BMP", "PIC.MGG", "Pic.bmp", "PIC~1.MGG", "PIC~1.$$$", "pic.bmp", "PHOTOO~1.MGG", "PHOTOO~2.MGG",
+        "PHOTOO~2.$$$", "A.BMP", "A.$$$", "A.MGG", "HOLIDA~1.BMP", "HOLIDA~1.MGG", "HOLIDA~2.MGG", "X.$$$"}},
+      {{"A.BMP", "A.bmp", "A.Bmp", "x y.jpe", "x y.jpeg", "B.BMP", "c d.ABC", "c d.BMP", "c d.bmp"},
+       {"A~1.MGG", "A~2.MGG", "A~3.MGG", "A~1.$$$", "A~2.$$$", "A~3.$01", "A~2.BMP", "A.MGG", "XY~1.MGG",
+        "XY~2.MGG", "XY~1.$$$", "XY~2.$$$", "B.MGG", "B.$$$", "b.bmp", "A~4.MGG", "CD~1.BMP", "CD~2.MGG",
+        "CD~1.$$$", "CD~2.$$$"}},
+  };
+  for (const Row& row : rows) {
+    TempDrive drive;
+    for (const std::string& host : row.hosts) drive.write(host, {1});
+    std::unique_ptr<Machine> kept = Handheld(drive);
+    machine::DosFiles& files = kept->files();
+    const std::vector<std::string>& pool = row.pool;
+    std::mt19937 random(17);
+    for (int step = 0; step < 400; ++step) {
+      const std::string& a = pool[random() % pool.size()];
+      const std::string& b = pool[random() % pool.size()];
+      std::string did;
+      switch (random() % 3) {
+        case 0:
+          if (FILE* file = files.open(a, random() % 2 ? "wb" : "wbx")) std::fclose(file);
+          did = "create " + a;
+          break;
+        case 1:
+          files.rename(a, b);
+          did = "rename " + a + " " + b;
+          break;
+        default:
+          files.remove(a);
+          did = "remove " + a;
+      }
+      ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
+    }
+  }
+}
+
+// Once others have changed a folder, their changes, made at once after the
+// machine's own and among them in a folder of many names, are taken as they
+// come: each look gives what a fresh read gives.
+TEST(FolderNames, ChangesByOthersAreTakenAsTheyCome) {
+  const std::vector<std::string> pool = {"new.bmp", "NEW.BMP", "New.bmp", "long name one.bmp", "long name one.mgg",
+                                         "long name two.bmp", "A.bmp", "A.MGG", "HOLIDA~1.BMP", "holiday x.bmp",
+                                         "caf\xE9.bmp", "sub"};
   TempDrive drive;
-  for (const char* host : {"photo one a.bmp", "photo one b.bmp", "holiday photo.bmp", "PIC.BMP", "Pic.bmp"})
-    drive.write(host, {1});
+  for (int i = 0; i < 300; ++i) drive.write("P" + std::to_string(i) + ".BMP", {1});
+  for (const char* host : {"A.BMP", "holiday photo.bmp"}) drive.write(host, {1});
+  std::unique_ptr<Machine> kept = Handheld(drive, true);
+  machine::DosFiles& files = kept->files();
+  NamesOf(*kept, drive.path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a clock tick or more
+  drive.write("first.bmp", {2});
+  ASSERT_EQ(NamesOf(*kept, drive.path()).count("first.bmp"), 1u);
+  std::mt19937 random(29);
+  for (int step = 0; step < 300; ++step) {
+    std::filesystem::path a = drive.path() / pool[random() % pool.size()];
+    std::filesystem::path b = drive.path() / pool[random() % pool.size()];
+    std::error_code ec;
+    switch (random() % 5) {
+      case 0:
+        if (!std::filesystem::is_directory(a)) drive.write(a.filename().string(), {2});
+        break;
+      case 1: std::filesystem::remove_all(a, ec); break;
+      case 2: std::filesystem::rename(a, b, ec); break;
+      case 3: std::filesystem::create_directory(a, ec); break;
+      default:
+        if (FILE* file = files.open("P" + std::to_string(random() % 300) + ".$$$", "wbx")) std::fclose(file);
+    }
+    ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive, true), drive.path())) << step;
+  }
+}
+
+// A folder renamed away and another made under its path, and drive C:
+// itself moved: each look gives the folder the path leads to now.
+TEST(FolderNames, APathLeadsToTheFolderThatHoldsItNow) {
+  TempDrive drive;
+  drive.write("pics/OLD.BMP", {1});
   std::unique_ptr<Machine> kept = Handheld(drive);
   machine::DosFiles& files = kept->files();
-  std::mt19937 random(17);
-  for (int step = 0; step < 400; ++step) {
-    const std::string& a = pool[random() % pool.size()];
-    const std::string& b = pool[random() % pool.size()];
-    std::string did;
-    switch (random() % 3) {
-      case 0:
-        if (FILE* file = files.open(a, random() % 2 ? "wb" : "wbx")) std::fclose(file);
-        did = "create " + a;
-        break;
-      case 1:
-        files.rename(a, b);
-        did = "rename " + a + " " + b;
-        break;
-      default:
-        files.remove(a);
-        did = "remove " + a;
-    }
-    ASSERT_EQ(NamesOf(*kept, drive.path()), NamesOf(*Handheld(drive), drive.path())) << step << ": " << did;
-  }
+  ASSERT_TRUE(files.resolve("pics\\OLD.BMP", false));
+  std::filesystem::rename(drive.path() / "pics", drive.path() / "gone");
+  drive.write("pics/NEW.BMP", {2});
+  EXPECT_FALSE(files.resolve("pics\\OLD.BMP", false));
+  EXPECT_TRUE(files.resolve("pics\\NEW.BMP", false));
+  EXPECT_EQ(NamesOf(*kept, drive.path() / "pics"), NamesOf(*Handheld(drive), drive.path() / "pics"));
+
+  // Drive C: moved away and another folder put under its path.
+  std::filesystem::path path = drive.path() / "gone", moved = drive.path() / "moved";
+  MachineConfig config;
+  config.driveC = path;
+  Machine onGone(config);
+  ASSERT_TRUE(onGone.files().resolve("OLD.BMP", false));
+  std::filesystem::rename(path, moved);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(onGone.files().resolve("OLD.BMP", false));
+  drive.write("gone/OTHER.BMP", {3});
+  EXPECT_TRUE(onGone.files().resolve("OTHER.BMP", false));
 }
 
 // The machine does not look at a folder after its own changes; a change

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
@@ -76,6 +78,46 @@ TEST(Batch, AFileInAFolderGoesAsItsDosPath) {
   EXPECT_TRUE(drive.exists("pics/deep/B.MGG"));
   EXPECT_FALSE(drive.exists("A.MGG"));
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A screen-sized picture of one colour, so that its MGG file tells it apart.
+std::vector<uint8_t> SolidBmp(uint32_t colour) {
+  tools::BmpPicture picture = TestPicture(24, 640, 240);
+  picture.pixel = [colour](int32_t, int32_t) { return colour; };
+  return tools::EncodeBmp(picture);
+}
+
+// Case twins by pattern, by shell glob and again over their MGG files:
+// each picture is saved into an MGG file of its own, which holds its screen.
+TEST(Batch, CaseTwinsKeepAnMggFileEach) {
+  const std::vector<std::pair<std::string, std::string>> twins = {
+      {"A.BMP", "A.MGG"}, {"A.bmp", "A.mgg"}, {"A.Bmp", "A.Mgg"},
+      {"PIC.BMP", "PIC.MGG"}, {"Pic.bmp", "Pic.mgg"}, {"pic.bmp", "pic.mgg"}};
+  std::map<std::string, std::vector<uint8_t>> alone;  // each picture's MGG file, converted by itself
+  for (size_t i = 0; i < twins.size(); ++i) {
+    TempDrive single;
+    single.write("R.BMP", SolidBmp(static_cast<uint32_t>(0x203040 * (i + 1))));
+    ASSERT_EQ(RunPexlo(single, {"-s", "-z", "R.BMP"}).status, 0);
+    alone[twins[i].first] = single.read("R.MGG");
+  }
+  std::vector<std::string> glob = {"-s", "-z"};
+  for (const auto& twin : twins) glob.push_back(twin.first);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "-z", "*.bmp"}, glob}) {
+    TempDrive drive;
+    for (size_t i = 0; i < twins.size(); ++i)
+      drive.write(twins[i].first, SolidBmp(static_cast<uint32_t>(0x203040 * (i + 1))));
+    for (int round = 0; round < 2; ++round) {  // new, then replacing
+      RunResult run = RunPexlo(drive, args);
+      EXPECT_EQ(run.status, 0) << args.back() << ": " << run.err;
+      EXPECT_EQ(run.traced("rename").size(), twins.size()) << args.back();
+      std::set<std::string> expected = {".run"};  // the run's own outputs
+      for (const auto& [picture, mgg] : twins) expected.insert({picture, mgg});
+      std::vector<std::string> names = drive.names();
+      EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected) << args.back();
+      for (const auto& [picture, mgg] : twins)
+        EXPECT_EQ(drive.read(mgg), alone[picture]) << args.back() << ": " << picture << " as " << mgg;
+    }
+  }
 }
 
 // Each argument's run starts as a newly loaded program: the same options,

@@ -112,7 +112,8 @@ TEST(CommandLine, BadHostOptionsEndWithStatusTwo) {
   TempDrive drive;
   RunResult run = RunPexlo(drive, {"--fault=nothing:1", "A.BMP"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "pexlo: bad value for --fault: nothing:1\n");
+  EXPECT_EQ(run.err, "pexlo: bad value for --fault: nothing:1 (getinfo:N, setspeed:N, setindicator:N, write:N or "
+                     "slowopen:N with N from 1, or farmem)\n");
   EXPECT_TRUE(run.trace.empty());
   RunSetup utf8;
   utf8.raw = false;
@@ -120,6 +121,56 @@ TEST(CommandLine, BadHostOptionsEndWithStatusTwo) {
   RunResult emoji = RunPexlo(drive, {"\xF0\x9F\x98\x80.bmp"}, utf8);
   EXPECT_EQ(emoji.status, 2);
   EXPECT_EQ(emoji.err, "pexlo: argument cannot be written in code page 932: \xF0\x9F\x98\x80.bmp\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The habits of other tools: -h, -help and -V alone, hints for a mistyped
+// option or value, a warning for a program option letter passed over.
+TEST(CommandLine, TheHabitsOfOtherTools) {
+  TempDrive drive;
+  drive.write("A.BMP", TestBmp(24, 8, 8));
+  for (const char* help : {"-h", "-help", "--help"}) {
+    RunResult run = RunPexlo(drive, {help});
+    EXPECT_EQ(run.status, 0) << help;
+    EXPECT_EQ(run.out.rfind("usage: pexlo [HOST OPTIONS] [PROGRAM OPTIONS] [PICTURE...]\n", 0), 0u) << help;
+    EXPECT_EQ(run.err, "") << help;
+  }
+  for (const char* version : {"-V", "--version"}) {
+    RunResult run = RunPexlo(drive, {version});
+    EXPECT_EQ(run.out, "pexlo 1.2 on an emulated handheld\n");
+    EXPECT_EQ(run.status, 0);
+  }
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--hlep"}, 2, "pexlo: unknown option --hlep; did you mean --help? (pexlo --help lists the options)\n"},
+      {{"--output=x", "A.BMP"}, 2,
+       "pexlo: unknown option --output=x; did you mean --output-dir? (pexlo --help lists the options)\n"},
+      {{"--frobnicate"}, 2, "pexlo: unknown option --frobnicate (pexlo --help lists the options)\n"},
+      {{"--display=windw", "A.BMP"}, 2,
+       "pexlo: bad value for --display: windw; did you mean window? (auto, window, terminal or none)\n"},
+      {{"--scale=9", "A.BMP"}, 2, "pexlo: bad value for --scale: 9 (a whole number from 1 to 8)\n"},
+      {{"--quiet=yes", "A.BMP"}, 2, "pexlo: option --quiet takes no value\n"},
+      {{"-x", "A.BMP"}, 0, "pexlo: -x: the program has no option -x and passes over it (pexlo --help lists the options)\n"},
+      {{"-h", "A.BMP"}, 0, "pexlo: -h: the program has no option -h and passes over it (pexlo --help lists the options)\n"},
+      {{"-kz", "-", "A.BMP"}, 0,
+       "pexlo: -kz: the program reads only the letter after -, as -k, and passes over the rest\n"
+       "pexlo: -: an option without a letter, which the program passes over\n"},
+      {{"-x", "NOSUCH.BMP"}, 1,
+       "pexlo: -x: the program has no option -x and passes over it (pexlo --help lists the options)\n"
+       "pexlo: NOSUCH.BMP: not found\n"},
+      {{"-S", "-D", "A.BMP"}, 0, ""},
+  };
+  for (const Row& row : rows) {
+    RunResult run = RunPexlo(drive, row.args);
+    EXPECT_EQ(run.status, row.status) << row.args[0];
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+  }
 }
 
 }  // namespace

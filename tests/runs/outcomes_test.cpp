@@ -51,7 +51,7 @@ TEST(Outcomes, EachPictureNotShownHasItsLine) {
       {"NOSUCH.BMP", "pexlo: NOSUCH.BMP: not found\n"},
       {"*.xyz", "pexlo: *.xyz: no file matches\n"},
       {"FOLDER", "pexlo: FOLDER: not found\n"},
-      {"FOLDER.BMP", "pexlo: FOLDER.BMP: a folder, not a picture file\n"},
+      {"FOLDER.BMP", "pexlo: FOLDER.BMP: a folder with no pictures in it\n"},
       {"", "pexlo: no picture given\n"},
       {"NOTES.BMP", at + "NOTES.BMP: not a BMP picture\n"},
       {"BAD.MGG", at + "BAD.MGG: not an MGG picture\n"},
@@ -78,18 +78,6 @@ TEST(Outcomes, EachPictureNotShownHasItsLine) {
   RunResult quiet = RunPexlo(drive, {"--quiet", "NOTES.BMP"});
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.status, 1);
-}
-
-// A host path outside drive C: is looked for below it; the line says which
-// folder drive C: is.
-TEST(Outcomes, AHostPathOutsideDriveCNamesTheDrive) {
-  TempDrive drive, elsewhere;
-  elsewhere.write("A.BMP", TestBmp(24, 8, 8));
-  RunResult run = RunPexlo(drive, {(elsewhere.path() / "*.bmp").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "pexlo: " + (elsewhere.path() / "*.bmp").string() +
-                         ": no file matches (it is looked for under drive C:, which is " + drive.path().string() +
-                         "; see --drive-c)\n");
 }
 
 // A pattern of 68 characters finds a name the program cannot append to it.

@@ -1,12 +1,16 @@
 #include "tests/support/run_pexlo.h"
 
+#include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,6 +31,43 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+// A pseudo-terminal whose far end a spawned program takes as its standard
+// error; what it writes there is read back, its line ends as written.
+class ErrorTerminal {
+ public:
+  ErrorTerminal() {
+    if (openpty(&near_, &far_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+    fcntl(near_, F_SETFD, FD_CLOEXEC);
+    fcntl(far_, F_SETFD, FD_CLOEXEC);
+  }
+  ~ErrorTerminal() {
+    if (far_ >= 0) close(far_);
+    close(near_);
+  }
+  int farEnd() const { return far_; }
+  // Everything written until the program has ended and closed it.
+  std::string readAll() {
+    close(far_);
+    far_ = -1;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(near_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // EIO once no one holds the far end
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+    std::string text;  // the terminal writes each line end as "\r\n"
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    return text;
+  }
+
+ private:
+  int near_ = -1;
+  int far_ = -1;
+};
 
 }  // namespace
 
@@ -70,34 +111,54 @@ RunResult RunPexlo(const TempDrive& drive, const std::vector<std::string>& args,
     argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> cargs;
-  for (std::string& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  std::vector<std::string> env(setup.env);
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  std::vector<char*> cenv;
-  for (std::string& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start pexlo");
+  std::optional<ErrorTerminal> terminal;
+  if (setup.errorTerminal) terminal.emplace();
+  pid_t pid = StartProgram(std::move(argv), setup.env, out, err, false, terminal ? terminal->farEnd() : -1);
+  std::string errorBytes = terminal ? terminal->readAll() : "";
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
 
   RunResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = Slurp(out);
-  result.err = Slurp(err);
+  result.err = terminal ? errorBytes : Slurp(err);
   result.trace = Lines(Slurp(trace));
   std::string screen = Slurp(dump);
   result.screen.assign(screen.begin(), screen.end());
   return result;
+}
+
+pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& out,
+                   const std::string& err, bool ownGroup, int errorFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errorFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  }
+  std::vector<char*> cargs;
+  for (std::string& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<std::string> entries(env);
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  std::vector<char*> cenv;
+  for (std::string& e : entries) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, cargs[0], &actions, &attributes, cargs.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + cargs[0]);
+  return pid;
 }
 
 RunResult RunPexloOn(const std::vector<uint8_t>& screen, const TempDrive& drive, const std::vector<std::string>& args) {

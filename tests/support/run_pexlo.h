@@ -2,6 +2,8 @@
 // and collects what it printed, its trace and the whole screen memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ struct RunSetup {
   bool raw = true;                  // --codepage=raw
   std::vector<std::string> env;     // NAME=VALUE added to the environment
   bool unprivileged = false;        // as the user nobody when run as root, so that permissions hold
+  bool errorTerminal = false;       // standard error a terminal (a pseudo-terminal), its bytes in err
 };
 
 // Host options, program options and the picture, as on the command line;
@@ -39,5 +42,12 @@ RunResult RunPexloOn(const std::vector<uint8_t>& screen, const TempDrive& drive,
 // A screen memory whose every byte differs from its neighbours, to show
 // which bytes a run leaves alone.
 std::vector<uint8_t> PatternedScreen();
+
+// Starts a program with standard input from /dev/null and its output and
+// errors into files (its errors into errorFd, when given), NAME=VALUE entries
+// of env put before the environment; in a process group of its own when
+// asked. Throws when it cannot start.
+pid_t StartProgram(std::vector<std::string> argv, const std::vector<std::string>& env, const std::string& out,
+                   const std::string& err, bool ownGroup = false, int errorFd = -1);
 
 }  // namespace testing_support

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# One folder of many small pictures (160 x 120 x 8 bits), 100 to 100,000 of
+# them, in /dev/shm: the batch conversion as the DOS pattern
+# (pexlo -s -z '*.BMP') and as the shell's glob (pexlo -s -z *.BMP), beside
+# the floor on one core (build/pexlo_floor), each with its MGG files new
+# (removed before every run) and replaced (kept); the peak memory of each
+# form over 100,000; case twins (T000001.BMP beside T000001.bmp) at 1,000,
+# 2,000 and 4,000 files beside as many other names; and the folder reads a
+# run makes while another process adds and removes files in its folder.
+# Figures: ms a picture, the median of the runs and their spread (fastest
+# to slowest).
+#   bench/folders.sh [SIZES...]   (default: 100 1000 10000 100000)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/bench/prepare.sh"
+prepare pexlo pexlo_floor make_corpus
+pexlo="$here/build/pexlo" floor="$here/build/pexlo_floor" corpus="$here/build/make_corpus"
+sizes=("$@")
+((${#sizes[@]})) || sizes=(100 1000 10000 100000)
+
+work=$(mktemp -d /dev/shm/pexlo-folders.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# 10,000 different pictures; every folder links to them in turn.
+mkdir "$work/pool"
+"$corpus" sized "$work/pool" 10000 160 120 8
+# The glob of 100,000 names passes the kernel's default limit on arguments.
+ulimit -s 65536
+
+# Median, fastest and slowest seconds of a hyperfine CSV's one command.
+spread() { awk -F, 'NR == 2 {print $4, $7, $8}' "$1"; }
+# ms a picture: "median (fastest–slowest)".
+per_picture() {  # COUNT MEDIAN MIN MAX
+  awk -v n="$1" -v m="$2" -v a="$3" -v b="$4" 'BEGIN {printf "%.4f (%.4f–%.4f)", m * 1000 / n, a * 1000 / n, b * 1000 / n}'
+}
+# Times one command over a folder: new (its MGG files removed before each
+# run) and replaced; leaves both in $line, and the medians in $new_s and $kept_s.
+time_both() {  # DIR COUNT RUNS COMMAND
+  local dir=$1 count=$2 runs=$3 cmd=$4 new kept new_min new_max kept_min kept_max
+  hyperfine --runs "$runs" --warmup 1 --style none --export-csv "$work/new.csv" \
+    --prepare "find '$dir' -maxdepth 1 -iname '*.mgg' -delete" "$cmd" >/dev/null
+  hyperfine --runs "$runs" --warmup 1 --style none --export-csv "$work/kept.csv" "$cmd" >/dev/null
+  read -r new_s new_min new_max < <(spread "$work/new.csv")
+  read -r kept_s kept_min kept_max < <(spread "$work/kept.csv")
+  new=$(per_picture "$count" "$new_s" "$new_min" "$new_max")
+  kept=$(per_picture "$count" "$kept_s" "$kept_min" "$kept_max")
+  line="$new | $kept"
+}
+# Peak kilobytes of one run over a folder, as the pattern or the shell's glob.
+peak_kb() {  # DIR pattern|glob
+  (
+    cd "$1"
+    if [ "$2" = pattern ]; then set -- '*.BMP'; else set -- *.BMP; fi
+    /usr/bin/time -f %M -o "$work/peak" "$pexlo" --display=none -s -z "$@" >/dev/null 2>&1 || true
+  )
+  cat "$work/peak"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+echo "| pictures | form | new, ms a picture | replacing | new ÷ floor | replacing ÷ floor |"
+echo "|---|---|---|---|---|---|"
+declare -A pattern_new
+for n in "${sizes[@]}"; do
+  dir="$work/f$n"
+  mkdir "$dir"
+  "$corpus" links "$dir" "$n" "$work/pool" P .BMP
+  runs=$((n >= 100000 ? 3 : n >= 10000 ? 5 : 10))
+  time_both "$dir" "$n" "$runs" "'$floor' '$dir'"
+  floor_new=$new_s floor_kept=$kept_s
+  echo "| $n | floor | $line | | |"
+  time_both "$dir" "$n" "$runs" "cd '$dir' && '$pexlo' --display=none -s -z '*.BMP'"
+  pattern_new[$n]=$new_s
+  echo "| $n | pattern | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
+  time_both "$dir" "$n" "$runs" "cd '$dir' && '$pexlo' --display=none -s -z *.BMP"
+  echo "| $n | shell glob | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
+  if ((n == 100000)); then
+    for form in pattern glob; do
+      find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+      new_kb=$(peak_kb "$dir" "$form")
+      kept_kb=$(peak_kb "$dir" "$form")
+      echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
+    done
+  fi
+  rm -rf "$dir"
+done
+if [ -n "${pattern_new[1000]:-}" ] && [ -n "${pattern_new[100000]:-}" ]; then
+  echo "pattern, 100,000 ÷ 1,000 a picture: $(ratio "$(awk -v a="${pattern_new[100000]}" 'BEGIN {print a / 100}')" "${pattern_new[1000]}")"
+fi
+
+echo
+echo "| files | names | new, ms a picture | replacing |"
+echo "|---|---|---|---|"
+declare -A twins_new
+for n in 1000 2000 4000; do
+  for kind in twins others; do
+    dir="$work/$kind$n"
+    mkdir "$dir"
+    if [ "$kind" = twins ]; then
+      "$corpus" links "$dir" $((n / 2)) "$work/pool" T .BMP
+      "$corpus" links "$dir" $((n / 2)) "$work/pool" T .bmp
+    else
+      "$corpus" links "$dir" "$n" "$work/pool" P .BMP
+    fi
+    time_both "$dir" "$n" 5 "cd '$dir' && '$pexlo' --display=none -s -z '*.bmp'"
+    [ "$kind" = twins ] && twins_new[$n]=$new_s
+    echo "| $n | $kind | $line |"
+    rm -rf "$dir"
+  done
+done
+echo "twins, 4,000 ÷ 2,000 (whole runs): $(ratio "${twins_new[4000]}" "${twins_new[2000]}")"
+
+# Another process adds and removes files in the folder while pexlo converts
+# it: what this costs pexlo is counted in folder reads (getdents64 calls),
+# beside a run alone.
+echo
+dir="$work/churn"
+mkdir "$dir"
+"$corpus" links "$dir" 10000 "$work/pool" P .BMP
+folder_reads() {
+  (cd "$dir" && strace -f -c -e trace=getdents64 -o "$work/strace.txt" "$pexlo" --display=none -s -z '*.BMP')
+  awk '$NF == "getdents64" {print $4}' "$work/strace.txt"
+}
+alone=$(folder_reads)
+find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+(cd "$dir" && while :; do for i in $(seq 50); do : >"other$i.tmp"; done; rm -f other*.tmp; done) &
+churn=$!
+beside=$(folder_reads)
+kill "$churn"
+wait "$churn" 2>/dev/null || true
+echo "10,000 pictures, getdents64 calls: ${alone:-0} alone, ${beside:-0} while another process adds and removes 50 files over and over"
