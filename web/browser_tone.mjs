@@ -5,7 +5,7 @@
 // tone, pictures are as they were.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { AssertCentredAs, AssertSame, FollowRun, LinuxCentres, PageRun, PageState, SavedOf } from './test_support.mjs';
+import { AssertCentredAs, AssertSame, FollowRun, Keys, LinuxCentres, PageRun, PageState, SavedOf } from './test_support.mjs';
 
 // The lossless pictures of other formats and their sizes, inside the screen.
 const Lossless = { 'alpha.png': [200, 120], 'drawing.webp': [240, 80], 'rle.bmp': [184, 96] };
@@ -122,6 +122,17 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
     assert.ok(shots[0] === alone.shot, 'RAMP24.BMP not shown again with the new tone');
     assert.notEqual(shots[0], linux([files[0]], ['-k', '-r', 'RAMP24.BMP']).shot, 'RAMP24.BMP as it was');
     AssertSame(again, linux(files, ['--decode', '-k', '-r', '-s', ...options, ...names(files)]), ['RAMP24.MGG', 'faded.MGG']);
+  });
+
+  await check('a slider moved at a wait on a BMP file the tone does not reach (no --decode) leaves the run going', async () => {
+    await clear();
+    await SetTone(page, {});
+    const tall = `${sourceDir}/samples/TALL8.BMP`;
+    const onPage = await PageRun(page, [tall], ['-r', '-s'], async (wait) => {
+      if (wait === 1) await SetTone(page, { brightness: 30 }, false);
+      await page.key(...Keys[wait === 1 ? 'down' : 'space']);
+    });
+    AssertSame(onPage, linux([tall], ['-r', '-s', '--brightness=30', '--keys=down,space', 'TALL8.BMP']), ['TALL8.MGG']);
   });
 
   await check('back at no tone, the samples are the Linux build\'s without a tone', async () => {

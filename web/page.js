@@ -28,7 +28,9 @@
   let printed = [];  // the last bytes the program has printed since its last wait
   let batch = null;  // the pictures last dropped: {given, names}
   let runNames = [];  // the pictures the last run was given, of that drop
-  let current = null;  // the picture on the screen as it was opened, {name, tone}; null for none or an MGG file
+  // The picture on the screen as it was opened, {name, tone}, tone null
+  // where none reaches it; null for none or an MGG file.
+  let current = null;
   let madeTone = '';  // the tone the program's side last asked for, as Linux options
   let retoning = false;  // a run that shows the picture again with the tone now set is waiting to begin
 
@@ -157,10 +159,12 @@
     printed = [];
   }
 
-  // What became of a picture the program opened: the original beside the screen.
-  function pictureOpened(path, made) {
+  // What became of a picture the program opened: the original beside the
+  // screen; made: decoded by the browser ({shown, plan}), else null; toned:
+  // reached by the tone then set, whatever it is.
+  function pictureOpened(path, made, toned) {
     opened = true;
-    current = { name: path.split('/').pop(), tone: madeTone };
+    current = { name: path.split('/').pop(), tone: toned ? madeTone : null };
     waits.picture();
     if (made) original.showMade(made.shown, { ...made.plan, centred: centred(waits.options) });
     else original.showStored(() => pexlo.FS.readFile(path));
@@ -261,7 +265,7 @@
   // new tone and its end looks again; after the run, the program runs
   // again on that picture alone. One such run at a time waits to begin.
   function retone() {
-    if (!batch || !current || retoning || current.tone === tone.options().join(' ')) return;
+    if (!batch || current?.tone == null || retoning || current.tone === tone.options().join(' ')) return;
     if (running && !waits.kind) return;
     const at = runNames.indexOf(current.name);
     if (at < 0) return;

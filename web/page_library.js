@@ -32,9 +32,9 @@ mergeInto(LibraryManager.library, {
     });
   },
   // A picture the program opened: decoded by the browser (1), or read from
-  // its file as stored.
-  pexlo_page_opened: function (path, decoded) {
-    if (Module.onOpened) Module.onOpened(UTF8ToString(path), decoded ? Module.pictures.last : null);
+  // its file as stored; reached by the tone (1), or not whatever it is.
+  pexlo_page_opened: function (path, decoded, toned) {
+    if (Module.onOpened) Module.onOpened(UTF8ToString(path), decoded ? Module.pictures.last : null, toned !== 0);
   },
   // The tone as the page's controls set it now: auto levels (0 or 1),
   // gamma, contrast, brightness, the background's red, green and blue.

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "decoder/size_limits.h"
 #include "decoder/plain_bmp_pixels.h"
+#include "decoder/size_limits.h"
 #include "decoder/tone.h"
 #include "host/picture_check.h"
 
@@ -27,8 +27,9 @@
 // decoded; returns 0 when it cannot read the file.
 extern "C" int pexlo_page_decode(const char* path, int fit, int maxPixels, int maxSide, intptr_t* result);
 // What became of a picture the program opened: decoded by the browser (1),
-// or read from the file as it is stored (0).
-extern "C" void pexlo_page_opened(const char* path, int decoded);
+// or read from the file as it is stored (0); reached by the tone (1), or not
+// whatever it is (0).
+extern "C" void pexlo_page_opened(const char* path, int decoded, int toned);
 // The tone as the page's controls set it now, into values: auto levels (0
 // or 1), gamma, contrast, brightness, and the background's red, green, blue.
 extern "C" void pexlo_page_tone(double* values);
@@ -128,14 +129,15 @@ machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices 
   Head head = HeadOf(hostPath);
   bool bmp = Starts(head.bytes, 0, "BM");
   machine::MadePicture made;
-  bool decoded = false;
-  if (head.refusal.empty()) {
-    if (bmp && choices.decode && decoder::ChangesLevels(tone)) made = Toned(hostPath, tone);
-  } else if (!bmp || choices.decode) {
+  // Under decode, a BMP the program shows takes a tone that changes levels.
+  bool shownDecoded = head.refusal.empty() && bmp && choices.decode, decoded = false;
+  if (shownDecoded) {
+    if (decoder::ChangesLevels(tone)) made = Toned(hostPath, tone);
+  } else if (!head.refusal.empty() && (!bmp || choices.decode)) {
     made = Decoded(hostPath, head, choices, tone);
     decoded = made.kind == Kind::Made;
   }
-  pexlo_page_opened(hostPath.c_str(), decoded ? 1 : 0);
+  pexlo_page_opened(hostPath.c_str(), decoded ? 1 : 0, decoded || shownDecoded ? 1 : 0);
   return made;
 }
 
