@@ -81,11 +81,15 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
   });
 
   await check('after a run, each slider moved shows the picture on the screen again with the new tone and makes its MGG '
-    + 'file again, as Linux makes it with those options', async () => {
+    + 'file again, as Linux makes it with those options, the original beside it all the while', async () => {
     await clear();
     await SetTone(page, {});
     const before = await PageRun(page, [faded], ['-r', '-s']);
     AssertSame(before, linux([faded], ['-r', '-s', 'faded.png']), ['faded.MGG']);
+    // The original below stays in view all the while.
+    await page.evaluate(`window.hidden = [];
+      new MutationObserver(() => hidden.push(document.getElementById('original-box').hidden))
+        .observe(document.getElementById('original-box'), { attributes: true }); 0`);
     for (const tone of [{ auto: true }, { auto: true, brightness: 25 }, { gamma: -0.3, contrast: -4 }]) {
       const options = await SetTone(page, tone);
       console.log(`  ${options.join(' ')}: shown again in ${Math.round(await page.evaluate('window.toned'))} ms`);
@@ -95,6 +99,7 @@ export async function CheckTone({ page, check, linux, pexlo, sourceDir }) {
       assert.ok(after.saved['faded.MGG'].equals(onLinux.saved['faded.MGG']), `${options.join(' ')}: faded.MGG differs`);
       assert.notEqual(after.shot, before.shot, `${options.join(' ')}: the screen unchanged`);
     }
+    assert.deepEqual(await page.evaluate('window.hidden.filter((hidden) => hidden)'), [], 'the original hidden meanwhile');
     const photograph = await PageRun(page, [fixture('photo.jpg')], ['-r', '-s']);
     const options = await SetTone(page, { gamma: 0.2 });
     console.log(`  photo.jpg, 800 x 600, ${options.join(' ')}: shown again in ${Math.round(await page.evaluate('window.toned'))} ms`);

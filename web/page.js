@@ -53,9 +53,11 @@
     }
     context.putImageData(frame, 0, 0);
     $('status').textContent = status;
+    // A picture shown that was not opened as one is an MGG file, which the
+    // browser does not show and no tone changes; a run begins with none.
     if (picture.name !== shown.name) {
-      if (!opened) {
-        original.clear();  // an MGG file, which the browser does not show and no tone changes
+      if (!opened && picture.name) {
+        original.clear();
         current = null;
       }
       opened = false;
