@@ -8,7 +8,8 @@
 # front-ends reach the machine only through the table of
 # frontends/frontend_entry.h, and include of it only the screen's layout and
 # its keys; only the front-ends include display and terminal headers, only
-# the decoder the imaging library's, only the page Emscripten's. Of the
+# the decoder the imaging library's, only the page Emscripten's, and the
+# page only the decoder's parts that need no imaging library. Of the
 # program's folders the host reads the driver (the entry, the state it
 # resets), and the host and the decoder the BMP rule (bmp/bmp_rule.h), which
 # needs nothing beyond the standard library and the facts: which BMP files
@@ -30,6 +31,8 @@ anyof() { local IFS='|'; echo "$*"; }
 rule=bmp/bmp_rule.h
 # The handheld's facts beside the door, which every side reads.
 facts=platform/handheld.h
+# The decoder's parts that need no imaging library, which the page builds too.
+decoder_free="decoder/decoder_api.h decoder/bmp_headers.h decoder/size_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
@@ -41,7 +44,7 @@ rules=(
   "host/watch|host/ machine/ $rule $facts|.|$(anyof "$display" "$imaging" "$page" '^<png')"
   "frontends|frontends/ machine/shown_screen.h machine/pc_keys.h|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule $facts|.|$(anyof "$display" "$page" '^<png')"
-  "web|web/ host/ machine/ frontends/ decoder/bmp_headers.h $facts|.|$(anyof "$display" "$imaging")"
+  "web|web/ host/ machine/ frontends/ $decoder_free $facts|.|$(anyof "$display" "$imaging")"
   "tests bench fuzz tools|*|.|$(anyof "$display" "$imaging" "$page")"
 )
 

@@ -26,7 +26,7 @@ extern "C" {
 // Runs the host's command line, given as `count` arguments separated by
 // NUL bytes (argument 0 first), with the page's choices for pictures of
 // other formats (fit: 1 inside, 2 fill); returns the exit status.
-EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decodeRefused, int centred) {
+EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decode, int centred) {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) {
     args.emplace_back(joined);
@@ -35,7 +35,7 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, in
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  web::PictureChoices choices{FitOf(fit), decodeRefused != 0, centred != 0};
+  web::PictureChoices choices{FitOf(fit), decode != 0, centred != 0};
   // Every run that is shown is shown on the canvas.
   int status = host::RunHost(count, argv.data(), {web::PageMaker(choices), web::PageFrontend::Open});
   std::fflush(stdout);
