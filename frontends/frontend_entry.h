@@ -30,7 +30,7 @@ struct PexloShownPicture {
   const char* host_name; /* as the host spells it; "" before any; valid until the next call */
   int32_t width;         /* a BMP picture's size, 0 for others */
   int32_t height;
-  int32_t first_row;     /* the picture row at the top of the screen */
+  int32_t first_row; /* the picture row at the top of the screen */
 };
 
 /* The machine as a front-end reaches it; every call passes `machine`. */

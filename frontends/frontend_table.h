@@ -35,15 +35,22 @@ class MachineLink {
   PexloMachineLink link_;
 };
 
-// What the table's operations call. ownsTerminal() and programText(text)
-// are for a front-end that draws over the terminal, and may be left out.
+// What the table's operations call.
 template <typename T>
 concept Frontend = requires(T& frontend, const T& shown, std::chrono::milliseconds limit) {
-  frontend.onActivity();              // the program touched the machine: show it, at most once a frame
-  frontend.waitForKeys(limit);        // show the screen, wait at most `limit` for keys and type them
+  frontend.onActivity();                            // the program touched the machine: show it, at most once a frame
+  frontend.waitForKeys(limit);                      // show the screen, wait at most `limit` for keys and type them
   { shown.closed() } -> std::convertible_to<bool>;  // the person has gone: every wait gets Esc
-  frontend.present();                 // show the screen as it stands now
-  frontend.linger();                  // the run is over with a picture standing: wait for the person
+  frontend.present();                               // show the screen as it stands now
+  frontend.linger();                                // the run is over with a picture standing: wait for the person
+};
+
+// A front-end that draws over the terminal has two operations more; others
+// never own it.
+template <typename T>
+concept DrawsOverTerminal = requires(T& frontend, const T& shown, std::string_view text) {
+  { shown.ownsTerminal() } -> std::convertible_to<bool>;  // while it draws over the terminal of standard output
+  frontend.programText(text);                             // what the program printed meanwhile
 };
 
 template <typename T>
@@ -59,16 +66,18 @@ PexloFrontend TableOf(std::unique_ptr<T> opened) {
   PexloFrontend table{};
   table.frontend = opened.release();
   table.on_activity = [](void* f) noexcept { OfTable<T>(f).onActivity(); };
-  table.wait_for_keys = [](void* f, int limitMs) noexcept { OfTable<T>(f).waitForKeys(std::chrono::milliseconds(limitMs)); };
+  table.wait_for_keys = [](void* f, int limitMs) noexcept {
+    OfTable<T>(f).waitForKeys(std::chrono::milliseconds(limitMs));
+  };
   table.closed = [](void* f) noexcept { return static_cast<int>(OfTable<T>(f).closed()); };
   table.present = [](void* f) noexcept { OfTable<T>(f).present(); };
   table.linger = [](void* f) noexcept { OfTable<T>(f).linger(); };
   table.owns_terminal = [](void* f) noexcept {
-    if constexpr (requires(const T& t) { t.ownsTerminal(); }) return static_cast<int>(OfTable<T>(f).ownsTerminal());
+    if constexpr (DrawsOverTerminal<T>) return static_cast<int>(OfTable<T>(f).ownsTerminal());
     return 0;
   };
   table.program_text = [](void* f, const char* text, size_t size) noexcept {
-    if constexpr (requires(T& t, std::string_view s) { t.programText(s); }) OfTable<T>(f).programText({text, size});
+    if constexpr (DrawsOverTerminal<T>) OfTable<T>(f).programText({text, size});
   };
   table.close = [](void* f) noexcept { std::unique_ptr<T> closing(&OfTable<T>(f)); };
   return table;
@@ -81,8 +90,8 @@ void CopyOut(std::string_view text, char* out, size_t size);
 // into the table; 1 when it opened, else 0 with the reason in `why`. No
 // exception leaves it.
 template <typename Open>
-int OpenInto(Open open, const PexloFrontendRequest& request, const PexloMachineLink& machine,
-             PexloFrontend& table, char* why, size_t whySize) {
+int OpenInto(Open open, const PexloFrontendRequest& request, const PexloMachineLink& machine, PexloFrontend& table,
+             char* why, size_t whySize) {
   std::string reason;
   try {
     auto opened = open(request, MachineLink(machine), reason);
@@ -103,11 +112,11 @@ int OpenInto(Open open, const PexloFrontendRequest& request, const PexloMachineL
 // Defines the front-end module's entry for the front-end listed as `name`
 // (frontends/frontend_list.h), which open(request, machine, why) opens as
 // frontends::OpenInto asks; the module exports it and nothing else.
-#define PEXLO_FRONTEND_ENTRY(name, open)                                                                  \
-  extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend3_##name(                       \
-      const PexloFrontendRequest* request, const PexloMachineLink* machine, PexloFrontend* frontend,      \
-      char* why, size_t whySize) {                                                                        \
-    return ::frontends::OpenInto(open, *request, *machine, *frontend, why, whySize);                      \
-  }                                                                                                       \
-  static_assert(std::is_same_v<decltype(&PexloOpenFrontend3_##name), PexloOpenFrontendFunction>,         \
+#define PEXLO_FRONTEND_ENTRY(name, open)                                                                        \
+  extern "C" __attribute__((visibility("default"))) int PexloOpenFrontend3_##name(                              \
+      const PexloFrontendRequest* request, const PexloMachineLink* machine, PexloFrontend* frontend, char* why, \
+      size_t whySize) {                                                                                         \
+    return ::frontends::OpenInto(open, *request, *machine, *frontend, why, whySize);                            \
+  }                                                                                                             \
+  static_assert(std::is_same_v<decltype(&PexloOpenFrontend3_##name), PexloOpenFrontendFunction>,                \
                 "the entry is defined as the host calls it")

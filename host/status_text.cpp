@@ -6,9 +6,7 @@ namespace host {
 
 namespace {
 
-std::string Place(unsigned place, unsigned count) {
-  return std::to_string(place) + " of " + std::to_string(count);
-}
+std::string Place(unsigned place, unsigned count) { return std::to_string(place) + " of " + std::to_string(count); }
 
 }  // namespace
 

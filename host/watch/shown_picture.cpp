@@ -32,8 +32,7 @@ void ReadPictureSize(const std::string& hostPath, int32_t& width, int32_t& heigh
   width = height = 0;
   char head[BmpFileHeaderSize + CoreInfoSize] = {};
   std::ifstream in(hostPath, std::ios::binary);
-  if (!in.read(head, sizeof head) ||
-      !BmpStoredSize(reinterpret_cast<const uint8_t*>(head), sizeof head, width, height))
+  if (!in.read(head, sizeof head) || !BmpStoredSize(reinterpret_cast<const uint8_t*>(head), sizeof head, width, height))
     return;
   if (width == INT32_MIN || height == INT32_MIN) width = height = 0;
   width = std::abs(width);

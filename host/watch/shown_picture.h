@@ -21,14 +21,14 @@ class Machine;
 namespace host {
 
 struct ShownPicture {
-  std::string hostName;      // as the host spells it, relative to drive C:'s folder; empty before any
-  unsigned place = 0;        // 1-based among the names of the search that found it; 0 unknown
-  unsigned count = 0;        // the names that search found; 0 unknown (counted only in detail)
-  unsigned runPlace = 0;     // 1-based among the host's picture arguments; 0 unknown
-  unsigned runCount = 0;     // the host's picture arguments; 0 unknown
-  int32_t width = 0;         // the BMP picture's width and height in pixels; 0 for other files
-  int32_t height = 0;        // (both read only in detail)
-  int32_t firstRow = 0;      // the picture row at the top of the screen
+  std::string hostName;   // as the host spells it, relative to drive C:'s folder; empty before any
+  unsigned place = 0;     // 1-based among the names of the search that found it; 0 unknown
+  unsigned count = 0;     // the names that search found; 0 unknown (counted only in detail)
+  unsigned runPlace = 0;  // 1-based among the host's picture arguments; 0 unknown
+  unsigned runCount = 0;  // the host's picture arguments; 0 unknown
+  int32_t width = 0;      // the BMP picture's width and height in pixels; 0 for other files
+  int32_t height = 0;     // (both read only in detail)
+  int32_t firstRow = 0;   // the picture row at the top of the screen
 };
 
 // A host file's name as what is shown names it: relative to drive C:'s folder.
@@ -42,8 +42,7 @@ void ReadPictureSize(const std::string& hostPath, int32_t& width, int32_t& heigh
 // shown rows against a held block of converted rows (the tall picture
 // buffer); `previous` is tried first and nearby rows next. Returns
 // `previous` when no block matches.
-int32_t FirstRowShown(const uint8_t* screen, const std::map<void*, size_t>& farBlocks, int32_t width,
-                      int32_t previous);
+int32_t FirstRowShown(const uint8_t* screen, const std::map<void*, size_t>& farBlocks, int32_t width, int32_t previous);
 
 // Follows the picture shown through the machine's file events, each of which
 // it then hands on to the run's other watcher.

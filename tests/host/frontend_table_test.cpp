@@ -47,10 +47,11 @@ TEST(FrontendTable, TheHostShowsTheRunAndTypesTheKeys) {
   const std::string power = " - external power, fast";  // on external power the program waits at full speed
   std::vector<std::string> statuses;
   for (const HeadlessLog::Wait& wait : log.waits) statuses.push_back(wait.status);
-  EXPECT_EQ(statuses, (std::vector<std::string>{"A.BMP - 1 of 2" + power, "TALL.BMP - 2 of 2 - rows 0-239 of 400" + power,
-                                                "TALL.BMP - 2 of 2 - rows 5-244 of 400" + power,
-                                                "TALL.BMP - 2 of 2 - rows 10-249 of 400" + power,
-                                                "TALL.BMP - 2 of 2 - rows 10-249 of 400" + power}));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"A.BMP - 1 of 2" + power, "TALL.BMP - 2 of 2 - rows 0-239 of 400" + power,
+                                      "TALL.BMP - 2 of 2 - rows 5-244 of 400" + power,
+                                      "TALL.BMP - 2 of 2 - rows 10-249 of 400" + power,
+                                      "TALL.BMP - 2 of 2 - rows 10-249 of 400" + power}));
   ASSERT_EQ(log.waits.size(), 5u);
   const HeadlessLog::Wait& tall = log.waits[2];
   EXPECT_EQ(tall.hostName, "TALL.BMP");

@@ -23,7 +23,7 @@ struct HeadlessLog {
   int opens = 0, closes = 0, activities = 0, presents = 0, lingers = 0;
   PexloFrontendRequest request{};
   struct Wait {
-    std::string status;     // in ASCII
+    std::string status;  // in ASCII
     std::string hostName;
     int32_t width = 0, height = 0, firstRow = 0;
   };
