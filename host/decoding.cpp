@@ -92,7 +92,7 @@ void Decoding::stop() {
 
 bool Decoding::shows(const fs::path& hostFile, std::string_view dosName) const {
   std::string head = HeadOf(hostFile, PictureHeadBytes);
-  if (!OpensPicture(std::string(dosName), "rb")) return IsMggHead(head);  // an MGG file
+  if (!OpensPicture(dosName, "rb")) return IsMggHead(head);  // an MGG file
   return IsBmpHead(head) || (makes_ != Makes::Nothing && OtherFormatOf(head));
 }
 

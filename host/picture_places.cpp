@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "host/codepage.h"
-#include "machine/dos_names.h"
 #include "host/watch/picture_opens.h"
+#include "machine/dos_names.h"
 #include "machine/wildcard.h"
 
 namespace host {

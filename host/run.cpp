@@ -241,9 +241,9 @@ int Run(const HostOptions& options, Embedding embedding) {
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
   bool usageOnly = runs.empty() && args.size() < 2;
-  std::string shown = usageOnly && options.display == "auto" ? "none" : options.display;
+  std::string display = usageOnly && options.display == "auto" ? "none" : options.display;
   ShownPictureWatch shownPicture(handheld);
-  std::unique_ptr<Frontend> frontend = LoadFrontend(shown, handheld, shownPicture,
+  std::unique_ptr<Frontend> frontend = LoadFrontend(display, handheld, shownPicture,
                                                     {options.scale, options.terminal, utf8Locale},
                                                     embedding.openFrontend, why);
   if (!frontend && options.display != "auto" && options.display != "none")
