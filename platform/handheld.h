@@ -16,16 +16,17 @@ inline constexpr int ScreenMemorySize = 65536;
 // An MGG file begins with this little-endian word.
 inline constexpr int MggMark = 256;
 
+// The extension of MGG files, as the program writes it.
+inline constexpr const char* MggExtension = ".MGG";
+
 // Whether a name's extension (from its first "." on, the dot included) is
-// that of MGG files, ".mgg" in either case of ASCII letters.
+// that of MGG files, in either case of ASCII letters.
 inline bool IsMggExtension(const char* ext) {
-  const char* mgg = ".mgg";
-  for (int i = 0; i < 5; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != mgg[i]) return false;
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (int i = 0;; ++i) {
+    if (fold(ext[i]) != fold(MggExtension[i])) return false;
+    if (!MggExtension[i]) return true;
   }
-  return true;
 }
 
 // The marker files, which only exist or not: the first on the handheld's
