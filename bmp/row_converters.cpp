@@ -181,8 +181,8 @@ struct DepthConverters {
   BmpConverter bmp;
 };
 constexpr DepthConverters Converters[] = {
-    {1, ConvertRow1, ConvertBmp1},   {2, ConvertRow2, ConvertBmp2},    {4, ConvertRow4, ConvertBmp4},
-    {8, ConvertRow8, ConvertBmp8},   {24, ConvertRow24, ConvertBmp24},
+    {1, ConvertRow1, ConvertBmp1}, {2, ConvertRow2, ConvertBmp2},    {4, ConvertRow4, ConvertBmp4},
+    {8, ConvertRow8, ConvertBmp8}, {24, ConvertRow24, ConvertBmp24},
 };
 constexpr bool FollowBmpDepths() {
   if (std::size(Converters) != BmpDepthCount) return false;
