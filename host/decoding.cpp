@@ -67,9 +67,9 @@ machine::MadePicture Decoding::make(const fs::path& hostPath, int fd) {
   return picture;
 }
 
-void Decoding::foresee(std::vector<fs::path> hostFiles) {
+void Decoding::foresee(HostPaths hostFiles) {
   if (makes_ == Makes::Everything) {
-    if (ahead_) ahead_->foresee(hostFiles);
+    if (ahead_) ahead_->foresee(hostFiles.all());
   } else {
     foreseen_ = std::move(hostFiles);  // looked at once a picture of another format is met
   }
@@ -78,10 +78,9 @@ void Decoding::foresee(std::vector<fs::path> hostFiles) {
 // The run's pictures from this one on that are of other formats, told by
 // their first bytes: the BMPs among them are the program's to read.
 void Decoding::foreseeOtherFormats(const fs::path& from) {
-  auto start = std::find(foreseen_.begin(), foreseen_.end(), from);
   std::vector<fs::path> others;
-  for (auto file = start; file != foreseen_.end(); ++file)
-    if (OtherFormatOf(HeadOf(*file, PictureHeadBytes))) others.push_back(*file);
+  for (size_t i = foreseen_.find(from); i < foreseen_.size(); ++i)
+    if (fs::path file = foreseen_[i]; OtherFormatOf(HeadOf(file, PictureHeadBytes))) others.push_back(file);
   foreseen_.clear();
   ahead_->foresee(others);
 }

@@ -15,6 +15,7 @@
 
 #include "host/decode_ahead.h"
 #include "host/decode_processes.h"
+#include "host/host_paths.h"
 #include "host/host_options.h"
 #include "host/watch/outcomes.h"
 #include "host/watch/picture_opens.h"
@@ -38,7 +39,7 @@ class Decoding {
   // What the maker did with the picture being opened.
   MadeNote* note() { return makes_ == Makes::Nothing ? nullptr : &note_; }
   // The host files the run will open as pictures, in order, to be made ahead.
-  void foresee(std::vector<std::filesystem::path> hostFiles);
+  void foresee(HostPaths hostFiles);
   // What the program did not open costs nothing further.
   void stop();
 
@@ -55,7 +56,7 @@ class Decoding {
   MadeNote note_;
   std::unique_ptr<DecodeAhead> ahead_;  // the pictures the run will open, made on several cores
   std::optional<std::string> cannotLoad_;
-  std::vector<std::filesystem::path> foreseen_;  // not yet handed to ahead_
+  HostPaths foreseen_;  // not yet handed to ahead_
 };
 
 }  // namespace host

@@ -175,7 +175,7 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
   return std::vector<PictureRun>{*run};
 }
 
-size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, std::vector<fs::path>& pictures) {
+size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, HostPaths& pictures) {
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   size_t count = 0;
   for (const PictureRun& run : runs) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_paths.h"
 #include "host/picture_names.h"
 #include "machine/dir_search.h"
 #include "machine/machine.h"
@@ -71,7 +72,6 @@ class PicturePlaces {
 
 // The host files the runs will open as pictures, in order, each run's drive
 // C: set in turn; returns how many files they will open, MGG files included.
-size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs,
-                   std::vector<std::filesystem::path>& pictures);
+size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, HostPaths& pictures);
 
 }  // namespace host

@@ -264,7 +264,7 @@ int Run(const HostOptions& options, Embedding embedding) {
   shownPicture.forwardTo(&outcomes);
   handheld.setFileEvents(&shownPicture);
   if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
-    std::vector<std::filesystem::path> pictures;
+    HostPaths pictures;
     progress.expect(ForeseeRuns(handheld, runs, pictures));
     decoding.foresee(std::move(pictures));
   }

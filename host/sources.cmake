@@ -6,6 +6,7 @@ set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/host/contact_sheet.cpp
   ${PEXLO_ROOT}/host/decode_ahead.cpp
   ${PEXLO_ROOT}/host/decoding.cpp
+  ${PEXLO_ROOT}/host/host_paths.cpp
   ${PEXLO_ROOT}/host/frontend_loader.cpp
   ${PEXLO_ROOT}/host/host_options.cpp
   ${PEXLO_ROOT}/host/host_outputs.cpp
@@ -27,6 +28,7 @@ set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/host/status_text.cpp
   ${PEXLO_ROOT}/host/visible_text.cpp
   ${PEXLO_ROOT}/host/watch/outcomes.cpp
+  ${PEXLO_ROOT}/host/watch/saved_outputs.cpp
   ${PEXLO_ROOT}/host/watch/picture_check.cpp
   ${PEXLO_ROOT}/host/watch/picture_opens.cpp
   ${PEXLO_ROOT}/host/watch/shown_picture.cpp

@@ -161,18 +161,11 @@ void Outcomes::renamed(const std::string& from, const std::string&, int error, c
 }
 
 // Two pictures of the run saved as one MGG file: the later one holds it.
-// Files are told by their paths from the folder the host started in, so a
-// save costs no system call; one picture named two ways is no clash.
 void Outcomes::checkSharedOutput(const Picture& picture) {
-  std::error_code ec;
-  if (startFolder_.empty()) startFolder_ = fs::current_path(ec);
-  fs::path output = (startFolder_ / picture.savedAs).lexically_normal();
-  fs::path source = (startFolder_ / picture.hostPath).lexically_normal();
-  auto [earlier, first] = saved_.try_emplace(output, SavedBy{source, picture.hostName});
-  if (first || earlier->second.picture == source || fs::equivalent(earlier->second.picture, source, ec)) return;
-  fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + earlier->second.shown +
+  std::optional<fs::path> earlier = saved_.note(picture.savedAs, picture.hostPath);
+  if (!earlier) return;
+  fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + shownPath(*earlier) +
        " was saved as earlier in the run: it now holds " + picture.hostName);
-  earlier->second = SavedBy{source, picture.hostName};
 }
 
 void Outcomes::removed(const std::string& dosName, bool, int lastError) {

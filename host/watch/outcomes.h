@@ -4,13 +4,13 @@
 // picture), and whether the run failed or was ended by Esc.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "host/contact_sheet.h"
 #include "host/messages.h"
 #include "host/progress.h"
+#include "host/watch/saved_outputs.h"
 #include "machine/file_events.h"
 #include "machine/machine.h"
 
@@ -91,14 +91,7 @@ class Outcomes final : public machine::FileEvents {
   std::optional<std::string> found_;  // a found name not yet opened
   std::optional<Picture> picture_;
   bool failed_ = false;
-  // Each MGG file saved in the run, by its place on the host, and the
-  // picture saved as it.
-  struct SavedBy {
-    std::filesystem::path picture;  // where it lies on the host
-    std::string shown;
-  };
-  std::map<std::filesystem::path, SavedBy> saved_;
-  std::filesystem::path startFolder_;
+  SavedOutputs saved_;
 };
 
 }  // namespace host
