@@ -21,9 +21,11 @@
 #include "host/host_power.h"
 #include "host/messages.h"
 #include "host/outcomes.h"
+#include "host/parallel_runs.h"
 #include "host/picture_places.h"
 #include "host/png_output.h"
 #include "host/progress.h"
+#include "host/runs_worker.h"
 #include "host/signals.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
@@ -170,9 +172,9 @@ bool HasProgramOption(const std::vector<std::string>& args, char letter) {
 }
 
 // The program once per run, on the one machine, as a DOS batch file's loop
-// would run it; Esc ends the loop.
+// would run it; Esc ends the loop. The runs are places first + 1 on of total.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<PictureRun>& runs, Outcomes& outcomes) {
+                 const std::vector<PictureRun>& runs, Outcomes& outcomes, size_t first = 0, size_t total = 0) {
   if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
     outcomes.beginRun("");
@@ -188,7 +190,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
     std::vector<std::string> run = args;
     run.push_back(picture.programName);
     handheld.setDriveC(picture.driveC);
-    handheld.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(runs.size()));
+    handheld.setRunPlace(static_cast<unsigned>(first + i + 1), static_cast<unsigned>(total ? total : runs.size()));
     outcomes.beginRun(picture.argument);
     RunProgram(handheld, run);
     outcomes.endRun();
@@ -205,11 +207,20 @@ machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
   };
 }
 
-int Run(const HostOptions& options, machine::PictureMaker maker) {
+// How this process was started: the command line before its pictures, and
+// the worker it is when a host started it as one.
+struct Launch {
+  std::vector<std::string> optionArgs;
+  std::optional<RunsWorker> worker;
+};
+
+int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& launch) {
+  const RunsWorker* worker = launch.worker ? &*launch.worker : nullptr;
   bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
-  bool errorTerminal = isatty(STDERR_FILENO) == 1;
+  bool errorTerminal = worker ? worker->errorTerminal() : isatty(STDERR_FILENO) == 1;
+  bool outputTerminal = worker ? worker->outputTerminal() : isatty(STDOUT_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
-  Progress progress(errorTerminal && !options.quiet);
+  Progress progress(errorTerminal && !options.quiet && !worker);
   messages.setProgress(&progress);
   HostOutputs outputs(messages);
   std::vector<std::string> args = ProgramArguments(options, utf8);
@@ -237,17 +248,17 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   }
   // While a front-end draws over the terminal, the program's messages wait
   // and are written once the terminal is put back.
-  auto console = std::make_shared<HeldConsole>(utf8, isatty(STDOUT_FILENO) == 1);
+  auto console = std::make_shared<HeldConsole>(utf8, outputTerminal);
   machine::Machine handheld(std::move(config), trace, machine::Console([console, &progress](std::string_view bytes) {
                               progress.erase();
                               console->write(bytes);
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
-  std::vector<PictureRun> runs = PlanRuns(options, handheld, utf8, decoding);
+  std::vector<PictureRun> runs = worker ? std::vector<PictureRun>{} : PlanRuns(options, handheld, utf8, decoding);
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
-  bool usageOnly = runs.empty() && args.size() < 2;
+  bool usageOnly = !worker && runs.empty() && args.size() < 2;
   Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
   std::unique_ptr<frontends::Frontend> frontend =
       LoadFrontend(shown, handheld, {options.scale, options.terminal}, why);
@@ -266,12 +277,22 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
   Outcomes outcomes(handheld, messages,
                     {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
   handheld.setFileEvents(&outcomes);
-  if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
-    std::vector<std::filesystem::path> pictures;
-    progress.expect(ForeseeRuns(handheld, runs, pictures));
-    decoding.foresee(std::move(pictures));
+  unsigned workers = worker ? 1 : WorkersFor(options, {frontend != nullptr, static_cast<bool>(maker), HasProgramOption(args, 'r'), runs.size()});
+  std::optional<ParallelResult> parallel;
+  if (workers > 1)
+    parallel = ParallelRuns(options, launch.optionArgs, saving, messages, progress, outputs).run(handheld, runs, workers);
+  if (worker) {
+    worker->serve(handheld, outcomes, decoding, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
+      RunPictures(handheld, args, chunk, outcomes, first, total);
+    });
+  } else if (!parallel) {
+    if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
+      std::vector<std::filesystem::path> pictures;
+      progress.expect(ForeseeRuns(handheld, runs, pictures));
+      decoding.foresee(std::move(pictures));
+    }
+    RunPictures(handheld, args, runs, outcomes);
   }
-  RunPictures(handheld, args, runs, outcomes);
   decoding.stop();  // what the program did not open costs nothing further
   progress.erase();
   handheld.setFileEvents(nullptr);
@@ -286,8 +307,8 @@ int Run(const HostOptions& options, machine::PictureMaker maker) {
 
   pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
-  if (outputs.anyFailed()) return 2;
-  return outcomes.failed() ? 1 : 0;
+  if (outputs.anyFailed() || (parallel && parallel->outputsFailed)) return 2;
+  return outcomes.failed() || (parallel && parallel->failed) ? 1 : 0;
 }
 
 }  // namespace
@@ -303,12 +324,21 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
 }
 
 int RunHost(int argc, char** argv, machine::PictureMaker maker) {
-  ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
+  std::vector<std::string> given(argv, argv + argc);
+  Launch launch{{}, RunsWorker::Take(given)};
+  ParsedCommandLine parsed = ParseHostCommandLine(given);
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
     return 2;
   }
-  for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
+  if (launch.worker) {
+    // The host said its warnings, and writes the trace from what the worker traces.
+    parsed.options.trace = launch.worker->traceFile();
+    parsed.options.display = Display::None;
+  } else {
+    for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
+    launch.optionArgs.assign(given.begin() + 1, given.end() - static_cast<std::ptrdiff_t>(parsed.options.pictures.size()));
+  }
   if (parsed.options.help) {
     std::cout << HostHelpText();
     return 0;
@@ -318,7 +348,7 @@ int RunHost(int argc, char** argv, machine::PictureMaker maker) {
     return 0;
   }
   try {
-    return Run(parsed.options, std::move(maker));
+    return Run(parsed.options, std::move(maker), launch);
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;
