@@ -5,18 +5,19 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <set>
+#include <numeric>
+#include <sys/wait.h>
 #include <utility>
 
 #include "decoder/decode_channel.h"
 #include "host/memory_file.h"
 #include "host/parallel_messages.h"
+#include "host/picture_formats.h"
 #include "host/run_records.h"
 #include "host/run_ties.h"
 #include "host/runs_worker.h"
@@ -33,6 +34,7 @@ constexpr size_t RunsEach = 8;        // without --jobs, the least a worker take
 constexpr size_t LargestChunk = 64;   // runs handed over at once
 constexpr size_t ChunksEach = 4;      // a worker's share of the chunks, for balance
 constexpr size_t ChunksAhead = 4;     // chunks a worker may run ahead of the output, at most
+constexpr size_t FoldersKept = 48;    // folders a worker reads before it begins (it keeps 64)
 
 bool AnyFault(const machine::Faults& faults) {
   return !faults.getInfo.empty() || !faults.setIndicator.empty() || !faults.setSpeed.empty() ||
@@ -64,6 +66,11 @@ int Above(int fd) {
   return moved;
 }
 
+bool AnyToMake(const std::vector<std::filesystem::path>& pictures) {
+  return std::any_of(pictures.begin(), pictures.end(),
+                     [](const std::filesystem::path& file) { return OtherFormatOf(HeadOf(file, PictureHeadBytes)); });
+}
+
 // Where a worker's output, errors and trace stand.
 struct Ends {
   uint64_t output = 0;
@@ -88,19 +95,19 @@ struct Worker {
       : pid(other.pid), socket(std::exchange(other.socket, -1)), output(std::move(other.output)),
         errors(std::move(other.errors)), trace(std::move(other.trace)), taken(other.taken), ready(other.ready),
         alive(other.alive), chunk(other.chunk) {}
+  Worker& operator=(Worker&&) = delete;
   ~Worker() {
     if (socket >= 0) close(socket);
   }
 };
 
 struct Chunk {
-  enum class State { Waiting, Running, Bounced, Done };
   RunChunk runs;
   uint64_t offset = 0, size = 0;  // of its records in the runs' file
-  State state = State::Waiting;
+  bool done = false;
   size_t worker = 0;
   Ends from, to;
-  uint64_t pictures = 0;
+  size_t opens = 0;  // files its runs open, as the progress line counts them
   std::string lost;  // the worker ended while it ran the chunk: how
 };
 
@@ -111,20 +118,23 @@ class Crew {
   Crew(const HostOptions& options, const std::vector<std::string>& optionArgs, HostMessages& messages,
        Progress& progress, HostOutputs& outputs)
       : options_(options), optionArgs_(optionArgs), messages_(messages), progress_(progress), outputs_(outputs) {}
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+  ~Crew();
 
-  bool plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks);
   size_t start(unsigned count);
+  bool plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties);
   std::optional<ParallelResult> run();
 
  private:
   std::optional<Worker> spawn(bool outputTerminal, bool errorTerminal, std::string& why);
+  bool send(size_t worker, const Order& order);
   void handOut();
-  bool send(size_t worker, size_t chunk);
   void take(size_t worker);
   void lose(size_t worker);
+  void endAfter(size_t chunk);
   void writeOut();
   void writeChunk(const Chunk& chunk);
-  void endAllBut(size_t worker);
   std::string argumentsOf(const Chunk& chunk) const;
 
   const HostOptions& options_;
@@ -139,32 +149,20 @@ class Crew {
   std::vector<Worker> workers_;
   bool oneOutput_ = OneOutput();
   int traceFd_ = -1;
-  size_t maker_ = 0;       // the one worker that makes pictures of other formats
-  size_t nextFresh_ = 0;   // the first chunk not handed out yet
-  size_t nextOut_ = 0;     // the first chunk whose output is not out yet
-  size_t end_ = 0;         // the chunks that are to run: fewer once Esc has ended one
-  std::set<size_t> bounced_;  // handed back for the maker
-  std::set<size_t> again_;    // handed out to a worker that had gone
+  size_t nextFresh_ = 0;      // the first chunk not handed out yet
+  size_t nextOut_ = 0;        // the first chunk whose output is not out yet
+  size_t end_ = 0;            // the chunks that are to run: fewer once Esc has ended one
+  std::vector<size_t> again_;  // handed out to a worker that had gone
   bool handedOut_ = false;    // some chunk reached a worker
   ParallelResult result_;
 };
 
-bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks) {
-  std::string why;
-  records_ = MemoryFile::Make("pexlo-runs", why);
-  if (!records_) return false;
-  std::string bytes;
-  for (const RunChunk& part : chunks) {
-    Chunk chunk;
-    chunk.runs = part;
-    chunk.offset = bytes.size();
-    AppendRunRecords(runs, part.first, part.count, bytes);
-    chunk.size = bytes.size() - chunk.offset;
-    chunks_.push_back(chunk);
-  }
-  runs_ = &runs;
-  end_ = chunks_.size();
-  return records_->append(bytes);
+Crew::~Crew() {
+  // Each worker ends once it learns there is no more; none is waited for.
+  Order end{};
+  for (Worker& worker : workers_)
+    if (worker.alive) decoder::SendMessage(worker.socket, &end, sizeof end);
+  if (traceFd_ >= 0) close(traceFd_);
 }
 
 std::optional<Worker> Crew::spawn(bool outputTerminal, bool errorTerminal, std::string& why) {
@@ -211,13 +209,11 @@ std::optional<Worker> Crew::spawn(bool outputTerminal, bool errorTerminal, std::
   return worker;
 }
 
+// The workers start while the runs are looked at.
 size_t Crew::start(unsigned count) {
-  if (!options_.trace.empty()) {
-    traceFd_ = open(options_.trace.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (traceFd_ < 0) outputs_.failed(options_.trace, std::string("the trace cannot be written: ") + std::strerror(errno));
-  }
-  bool outputTerminal = isatty(STDOUT_FILENO) == 1, errorTerminal = isatty(STDERR_FILENO) == 1;
   std::string why;
+  if (!(records_ = MemoryFile::Make("pexlo-runs", why))) return 0;
+  bool outputTerminal = isatty(STDOUT_FILENO) == 1, errorTerminal = isatty(STDERR_FILENO) == 1;
   for (unsigned i = 0; i < count; ++i) {
     std::optional<Worker> worker = spawn(outputTerminal, errorTerminal, why);
     if (!worker) break;
@@ -226,38 +222,66 @@ size_t Crew::start(unsigned count) {
   return workers_.size();
 }
 
-bool Crew::send(size_t worker, size_t chunk) {
-  Chunk& c = chunks_[chunk];
-  ChunkOrder order{c.runs.first, c.runs.count, c.offset, c.size, runs_->size(), worker == maker_ ? 1u : 0u};
-  if (!decoder::SendMessage(workers_[worker].socket, &order, sizeof order)) return false;
-  c.state = Chunk::State::Running;
-  handedOut_ = true;
-  c.worker = worker;
-  workers_[worker].chunk = chunk;
+// The runs' records, and each worker told to read the folders they write into.
+bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties) {
+  std::vector<std::filesystem::path>& folders = ties.writtenFolders;
+  if (folders.size() > FoldersKept) folders.resize(FoldersKept);
+  std::string bytes;
+  AppendFolderRecords(folders, bytes);
+  Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0};
+  for (const RunChunk& part : chunks) {
+    Chunk chunk;
+    chunk.runs = part;
+    chunk.offset = bytes.size();
+    AppendRunRecords(runs, part.first, part.count, bytes);
+    chunk.size = bytes.size() - chunk.offset;
+    chunk.opens = std::accumulate(ties.opens.begin() + static_cast<std::ptrdiff_t>(part.first),
+                                  ties.opens.begin() + static_cast<std::ptrdiff_t>(part.first + part.count), size_t{0});
+    chunks_.push_back(std::move(chunk));
+  }
+  runs_ = &runs;
+  end_ = chunks_.size();
+  if (!records_->append(bytes)) return false;
+  for (size_t w = 0; w < workers_.size(); ++w) send(w, prepare);
+  if (!options_.trace.empty()) {
+    traceFd_ = open(options_.trace.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (traceFd_ < 0) outputs_.failed(options_.trace, std::string("the trace cannot be written: ") + std::strerror(errno));
+  }
   return true;
 }
 
-// Each worker that is free takes the next chunk: the maker those handed
-// back first; none runs too far ahead of the output.
+bool Crew::send(size_t w, const Order& order) {
+  if (decoder::SendMessage(workers_[w].socket, &order, sizeof order)) return true;
+  lose(w);
+  return false;
+}
+
+// Each worker that is free takes the next chunk, once every worker is
+// ready; none runs too far ahead of the output.
 void Crew::handOut() {
+  if (std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.alive && !w.ready; })) return;
   size_t ahead = std::max<size_t>(1, workers_.size() * ChunksAhead);
   for (size_t w = 0; w < workers_.size(); ++w) {
     Worker& worker = workers_[w];
-    if (!worker.alive || !worker.ready || worker.chunk) continue;
-    std::optional<size_t> chunk;
-    if (w == maker_ && !bounced_.empty()) {
-      chunk = *bounced_.begin();
-      bounced_.erase(bounced_.begin());
-    } else if (!again_.empty()) {
-      chunk = *again_.begin();
-      again_.erase(again_.begin());
+    if (!worker.alive || worker.chunk) continue;
+    size_t chunk;
+    if (!again_.empty()) {
+      chunk = again_.back();
+      again_.pop_back();
     } else if (nextFresh_ < end_ && nextFresh_ < nextOut_ + ahead) {
       chunk = nextFresh_++;
+    } else {
+      continue;
     }
-    if (chunk && !send(w, *chunk)) {
-      again_.insert(*chunk);  // it never reached the worker
-      lose(w);
+    Chunk& c = chunks_[chunk];
+    Order order{Order::Run, c.offset, c.size, c.runs.first, c.runs.count, runs_->size()};
+    if (!send(w, order)) {
+      again_.push_back(chunk);  // it never reached the worker
+      continue;
     }
+    c.worker = w;
+    worker.chunk = chunk;
+    handedOut_ = true;
   }
 }
 
@@ -276,71 +300,51 @@ void Crew::lose(size_t w) {
   std::string how = !status                 ? "it ended"
                     : WIFSIGNALED(*status) ? strsignal(WTERMSIG(*status))
                                            : "exit status " + std::to_string(WEXITSTATUS(*status));
-  worker.pid = -1;
-  if (worker.chunk) {
-    Chunk& chunk = chunks_[*worker.chunk];
-    if (chunk.state == Chunk::State::Running) {
-      chunk.state = Chunk::State::Done;
-      chunk.from = worker.taken;
-      chunk.to = {SizeOf(worker.output.fd()), worker.errors ? SizeOf(worker.errors->fd()) : 0,
-                  worker.trace ? SizeOf(worker.trace->fd()) : 0};
-      chunk.lost = "the worker process running " + argumentsOf(chunk) + " ended (" + how + "): not every run of it ran";
-      worker.taken = chunk.to;
-    }
-    worker.chunk.reset();
-  }
-  if (w == maker_)
-    for (size_t other = 0; other < workers_.size(); ++other)
-      if (workers_[other].alive) {
-        maker_ = other;
-        break;
-      }
+  if (!worker.chunk) return;
+  Chunk& chunk = chunks_[*worker.chunk];
+  worker.chunk.reset();
+  chunk.done = true;
+  chunk.from = worker.taken;
+  chunk.to = {SizeOf(worker.output.fd()), worker.errors ? SizeOf(worker.errors->fd()) : 0,
+              worker.trace ? SizeOf(worker.trace->fd()) : 0};
+  chunk.lost = "the worker process running " + argumentsOf(chunk) + " ended (" + how + "): not every run of it ran";
 }
 
 void Crew::take(size_t w) {
   Worker& worker = workers_[w];
-  ChunkReport report{};
+  Report report{};
   int unused = -1;
   if (!decoder::ReceiveMessage(worker.socket, &report, sizeof report, unused)) return lose(w);
   if (unused >= 0) close(unused);
-  if (report.state == ChunkReport::Ready) {
-    worker.ready = true;
-    return;
-  }
-  if (!worker.chunk) return lose(w);
-  Chunk& chunk = chunks_[*worker.chunk];
+  worker.ready = true;
+  if (!worker.chunk) return;  // ready: the folders are read
+  size_t index = *worker.chunk;
+  Chunk& chunk = chunks_[index];
   worker.chunk.reset();
+  chunk.done = true;
   chunk.from = worker.taken;
   chunk.to = {report.outputEnd, report.errorEnd, report.traceEnd};
   worker.taken = chunk.to;
-  if (report.state == ChunkReport::NeedsMaker) {
-    chunk.state = Chunk::State::Bounced;
-    bounced_.insert(static_cast<size_t>(&chunk - chunks_.data()));
-    return;
-  }
-  chunk.state = Chunk::State::Done;
-  chunk.pictures = report.pictures;
   result_.failed |= report.failed != 0;
   result_.outputsFailed |= report.outputsFailed != 0;
-  if (report.endedByEsc) {
-    result_.endedByEsc = true;
-    end_ = static_cast<size_t>(&chunk - chunks_.data()) + 1;
-    endAllBut(w);
-  }
+  if (report.endedByEsc) endAfter(index);
 }
 
-// Esc ended a run: no run after it is to run, and the workers running them end at once.
-void Crew::endAllBut(size_t w) {
-  for (size_t other = 0; other < workers_.size(); ++other) {
-    Worker& worker = workers_[other];
-    if (other == w || !worker.alive) continue;
-    if (worker.chunk && *worker.chunk < end_) continue;  // its chunk comes before: it runs to its end
-    kill(worker.pid, SIGTERM);
-    worker.chunk.reset();
-    lose(other);
+// Esc ended a run of the chunk: no run after it is to run, and the workers
+// that run them end at once.
+void Crew::endAfter(size_t chunk) {
+  result_.endedByEsc = true;
+  end_ = std::min(end_, chunk + 1);
+  for (size_t w = 0; w < workers_.size(); ++w) {
+    Worker& worker = workers_[w];
+    if (!worker.alive || (worker.chunk && *worker.chunk < end_)) continue;
+    if (worker.chunk) {
+      kill(worker.pid, SIGTERM);
+      worker.chunk.reset();
+      lose(w);
+    }
   }
-  bounced_.erase(bounced_.lower_bound(end_), bounced_.end());
-  again_.erase(again_.lower_bound(end_), again_.end());
+  std::erase_if(again_, [this](size_t c) { return c >= end_; });
 }
 
 void Crew::writeChunk(const Chunk& chunk) {
@@ -358,11 +362,11 @@ void Crew::writeChunk(const Chunk& chunk) {
     result_.failed = true;
     messages_.say(chunk.lost);
   }
-  for (uint64_t i = 0; i < chunk.pictures; ++i) progress_.advance();
+  for (size_t i = 0; i < chunk.opens; ++i) progress_.advance();
 }
 
 void Crew::writeOut() {
-  while (nextOut_ < end_ && chunks_[nextOut_].state == Chunk::State::Done) writeChunk(chunks_[nextOut_++]);
+  while (nextOut_ < end_ && chunks_[nextOut_].done) writeChunk(chunks_[nextOut_++]);
 }
 
 std::optional<ParallelResult> Crew::run() {
@@ -385,11 +389,6 @@ std::optional<ParallelResult> Crew::run() {
     result_.failed = true;
     messages_.say("no worker process is left: " + argumentsOf(chunks_[nextOut_]) + " and the runs after it did not run");
   }
-  // Each worker ends once it learns there is no more; none is waited for.
-  ChunkOrder none{};
-  for (Worker& worker : workers_)
-    if (worker.alive) decoder::SendMessage(worker.socket, &none, sizeof none);
-  if (traceFd_ >= 0) close(traceFd_);
   return result_;
 }
 
@@ -404,24 +403,22 @@ unsigned WorkersFor(const HostOptions& options, const RunFacts& facts) {
   return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(UsableCores(), facts.runs / RunsEach)));
 }
 
-ParallelRuns::ParallelRuns(const HostOptions& options, std::vector<std::string> optionArgs, bool saving,
-                           HostMessages& messages, Progress& progress, HostOutputs& outputs)
-    : options_(options), optionArgs_(std::move(optionArgs)), saving_(saving), messages_(messages),
-      progress_(progress), outputs_(outputs) {}
+ParallelRuns::ParallelRuns(ParallelSetup setup, HostMessages& messages, Progress& progress, HostOutputs& outputs)
+    : setup_(std::move(setup)), messages_(messages), progress_(progress), outputs_(outputs) {}
 
 std::optional<ParallelResult> ParallelRuns::run(machine::Machine& handheld, const std::vector<PictureRun>& runs,
                                                 unsigned workers) {
-  std::vector<bool> tied = TiedRuns(handheld, runs, {saving_, options_.outputDir});
+  Crew crew(setup_.options, setup_.optionArgs, messages_, progress_, outputs_);
+  if (crew.start(workers) == 0) return std::nullopt;
+  Ties ties = TiedRuns(handheld, runs, {setup_.saving, setup_.options.outputDir});
   size_t size = std::clamp<size_t>(runs.size() / (size_t{workers} * ChunksEach), 1, LargestChunk);
-  std::vector<RunChunk> chunks = CutRuns(tied, size);
-  if (chunks.size() < 2) return std::nullopt;
-  Crew crew(options_, optionArgs_, messages_, progress_, outputs_);
-  if (!crew.plan(runs, chunks) || crew.start(static_cast<unsigned>(std::min<size_t>(workers, chunks.size()))) == 0)
-    return std::nullopt;
-  if (isatty(STDERR_FILENO) == 1 && !options_.quiet) {
-    std::vector<std::filesystem::path> pictures;
-    progress_.expect(ForeseeRuns(handheld, runs, pictures));
-  }
+  std::vector<RunChunk> chunks = CutRuns(ties.tied, size);
+  // Pictures of other formats are made on the cores by the decoding
+  // processes of one run, which bound their memory together.
+  if (chunks.size() < 2 || (setup_.makesOtherFormats && AnyToMake(ties.pictures))) return std::nullopt;
+  if (isatty(STDERR_FILENO) == 1 && !setup_.options.quiet)
+    progress_.expect(std::accumulate(ties.opens.begin(), ties.opens.end(), size_t{0}));
+  if (!crew.plan(runs, chunks, std::move(ties))) return std::nullopt;
   return crew.run();
 }
 

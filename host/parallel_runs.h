@@ -33,7 +33,9 @@ struct RunFacts {
 // The processes a run's pictures go to; 1 keeps them in this one. A run
 // stays here when it is shown, has fewer than two runs, or has an option
 // whose result is one sequence over every picture: --keys, -r, --snapshot,
-// --screen-dump, --frames, --contact-sheet, --fault, --decode and --fit.
+// --screen-dump, --frames, --contact-sheet, --fault; or when it makes
+// pictures (--decode, --fit, or a picture of another format among them),
+// which its decoding processes make on the cores.
 // --jobs=N asks for N (the runs' number at most); without it, every usable
 // core, as long as each has several runs to take.
 unsigned WorkersFor(const HostOptions& options, const RunFacts& facts);
@@ -44,21 +46,24 @@ struct ParallelResult {
   bool endedByEsc = false;     // a run was ended by Esc: no run after it ran
 };
 
+struct ParallelSetup {
+  const HostOptions& options;
+  std::vector<std::string> optionArgs;  // as given before the pictures: each worker starts with them
+  bool saving = false;                  // -s among them
+  bool makesOtherFormats = false;       // pictures of other formats are decoded
+};
+
 class ParallelRuns {
  public:
-  // optionArgs: the host's and the program's options as given, which start
-  // each worker as this process started; saving: -s among them.
-  ParallelRuns(const HostOptions& options, std::vector<std::string> optionArgs, bool saving, HostMessages& messages,
-               Progress& progress, HostOutputs& outputs);
+  ParallelRuns(ParallelSetup setup, HostMessages& messages, Progress& progress, HostOutputs& outputs);
 
-  // Runs them on up to `workers` processes; nullopt when they would all
-  // run in one, or no worker could start: nothing has run then.
+  // Runs them on up to `workers` processes; nullopt when they are to run in
+  // this one (they would all be one chunk, or some picture is to be made),
+  // or no worker could start: nothing has run then.
   std::optional<ParallelResult> run(machine::Machine& handheld, const std::vector<PictureRun>& runs, unsigned workers);
 
  private:
-  const HostOptions& options_;
-  std::vector<std::string> optionArgs_;
-  bool saving_;
+  ParallelSetup setup_;
   HostMessages& messages_;
   Progress& progress_;
   HostOutputs& outputs_;

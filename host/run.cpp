@@ -34,6 +34,7 @@
 namespace host {
 
 namespace {
+static double Now() { timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec * 1e-9; }
 
 // A bad command line or setting: one line on standard error, status 2.
 struct UsageError : std::runtime_error {
@@ -254,7 +255,9 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
                               console->write(bytes);
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
+  if (getenv("PEXLO_T")) fprintf(stderr, "machine %.3f\n", Now());
   std::vector<PictureRun> runs = worker ? std::vector<PictureRun>{} : PlanRuns(options, handheld, utf8, decoding);
+  if (getenv("PEXLO_T")) fprintf(stderr, "planned %.3f\n", Now());
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
@@ -280,9 +283,11 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
   unsigned workers = worker ? 1 : WorkersFor(options, {frontend != nullptr, static_cast<bool>(maker), HasProgramOption(args, 'r'), runs.size()});
   std::optional<ParallelResult> parallel;
   if (workers > 1)
-    parallel = ParallelRuns(options, launch.optionArgs, saving, messages, progress, outputs).run(handheld, runs, workers);
+    parallel = ParallelRuns({options, launch.optionArgs, saving, decoding.makes() == Decoding::Makes::OtherFormats},
+                            messages, progress, outputs)
+                   .run(handheld, runs, workers);
   if (worker) {
-    worker->serve(handheld, outcomes, decoding, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
+    worker->serve(handheld, outcomes, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
       RunPictures(handheld, args, chunk, outcomes, first, total);
     });
   } else if (!parallel) {
@@ -324,6 +329,8 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
 }
 
 int RunHost(int argc, char** argv, machine::PictureMaker maker) {
+  double t0 = Now();
+  if (getenv("PEXLO_T")) fprintf(stderr, "start %.3f\n", t0);
   std::vector<std::string> given(argv, argv + argc);
   Launch launch{{}, RunsWorker::Take(given)};
   ParsedCommandLine parsed = ParseHostCommandLine(given);

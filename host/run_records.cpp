@@ -50,3 +50,21 @@ std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
 }
 
 }  // namespace host
+
+namespace host {
+
+void AppendFolderRecords(const std::vector<std::filesystem::path>& folders, std::string& bytes) {
+  for (const std::filesystem::path& folder : folders) AppendField(folder.native(), bytes);
+}
+
+std::optional<std::vector<std::filesystem::path>> ReadFolderRecords(std::string_view bytes) {
+  std::vector<std::filesystem::path> folders;
+  while (!bytes.empty()) {
+    std::string folder;
+    if (!ReadField(bytes, folder)) return std::nullopt;
+    folders.emplace_back(std::move(folder));
+  }
+  return folders;
+}
+
+}  // namespace host

@@ -3,6 +3,7 @@
 // bytes, so that any name passes whatever it holds.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +17,9 @@ namespace host {
 void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t count, std::string& bytes);
 // The runs of records made by AppendRunRecords; nullopt when they are cut short.
 std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes);
+
+// The same for host folders.
+void AppendFolderRecords(const std::vector<std::filesystem::path>& folders, std::string& bytes);
+std::optional<std::vector<std::filesystem::path>> ReadFolderRecords(std::string_view bytes);
 
 }  // namespace host

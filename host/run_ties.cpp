@@ -81,32 +81,37 @@ class Footprints {
 
   // A picture the run reads, and writes the MGG file of when it is saved.
   void picture(size_t run, const fs::path& file, bool saved) {
-    std::optional<FolderId> folder = folderOf(file.parent_path());
+    fs::path parent = file.parent_path();
+    std::optional<FolderId> folder = folderOf(parent);
     std::string base = FoldedBase(file.filename().string());
     if (folder) touch(run, Place{*folder, base}, false);
+    if (folder && folder == output_) take(listers_, *folder, run);  // its names change with every new base
     if (!saved || !settings_.saving) return;
     std::optional<FolderId> into = settings_.outputFolder.empty() ? folder : output_;
     if (!into) return;
     touch(run, Place{*into, base}, true);
-    take(writers_, *into, run);
+    if (take(writers_, *into, run))
+      written_.push_back(!settings_.outputFolder.empty() ? settings_.outputFolder : parent.empty() ? "." : parent);
   }
   // A search of a folder whose matches may include what others write.
   void listing(size_t run, const fs::path& folder) {
     if (std::optional<FolderId> id = folderOf(folder)) take(listers_, *id, run);
   }
 
-  std::vector<bool> tied() {
-    for (const auto& [place, span] : places_)
+  Ties ties() {
+    for (const auto& [place, span] : places_) {
       if (span.written) cover(span.first, span.last);
+      tieStems(place, span);
+    }
     for (const auto& [folder, listed] : listers_) {
       auto written = writers_.find(folder);
       if (written != writers_.end())
         cover(std::min(listed.first, written->second.first), std::max(listed.last, written->second.last));
     }
-    std::vector<bool> tied(cover_.size() > 1 ? cover_.size() - 2 : 0);
+    Ties ties{std::vector<bool>(cover_.size() > 1 ? cover_.size() - 2 : 0), std::move(written_), {}, {}};
     int depth = 0;
-    for (size_t i = 0; i < tied.size(); ++i) tied[i] = (depth += cover_[i]) > 0;
-    return tied;
+    for (size_t i = 0; i < ties.tied.size(); ++i) ties.tied[i] = (depth += cover_[i]) > 0;
+    return ties;
   }
 
  private:
@@ -124,8 +129,19 @@ class Footprints {
     span->second.take(run);
     span->second.written |= writes;
   }
-  static void take(std::map<FolderId, Span>& spans, const FolderId& folder, size_t run) {
-    spans.try_emplace(folder, Span{run, run, false}).first->second.take(run);
+  // A base "X.Y" and the base "X" of the same folder, one of them written.
+  void tieStems(const Place& place, const Span& span) {
+    for (size_t dot = place.base.find('.'); dot != std::string::npos; dot = place.base.find('.', dot + 1)) {
+      auto shorter = places_.find(Place{place.folder, place.base.substr(0, dot)});
+      if (shorter != places_.end() && (span.written || shorter->second.written))
+        cover(std::min(span.first, shorter->second.first), std::max(span.last, shorter->second.last));
+    }
+  }
+  // True for the folder's first run.
+  static bool take(std::map<FolderId, Span>& spans, const FolderId& folder, size_t run) {
+    auto [span, added] = spans.try_emplace(folder, Span{run, run, false});
+    span->second.take(run);
+    return added;
   }
   // Runs first to last go together.
   void cover(size_t first, size_t last) {
@@ -141,16 +157,18 @@ class Footprints {
   std::unordered_map<Place, Span, PlaceHash> places_;
   std::map<FolderId, Span> writers_;
   std::map<FolderId, Span> listers_;
+  std::vector<fs::path> written_;
 };
 
 bool IsPattern(const std::string& dosName) { return dosName.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
-std::vector<bool> TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs,
-                           const TieSettings& settings) {
+Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, const TieSettings& settings) {
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   Footprints prints(runs.size(), settings);
+  std::vector<size_t> opens(runs.size());
+  std::vector<fs::path> pictures;
   for (size_t i = 0; i < runs.size(); ++i) {
     const PictureRun& run = runs[i];
     if (!run.problem.empty()) continue;
@@ -158,17 +176,27 @@ std::vector<bool> TiedRuns(machine::Machine& handheld, const std::vector<Picture
     if (IsPattern(run.programName)) {
       fs::path folder;
       uint16_t error = 0;
-      for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error))
-        prints.picture(i, folder / found.hostName, machine::OpensPicture(found.dosName, "rb"));
+      for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error)) {
+        bool picture = machine::OpensPicture(found.dosName, "rb");
+        prints.picture(i, folder / found.hostName, picture);
+        if (picture) pictures.push_back(folder / found.hostName);
+        ++opens[i];
+      }
       if (!folder.empty() && MayMatchWritten(run.programName)) prints.listing(i, folder);
       continue;
     }
-    // A file not there yet may be one an earlier run writes.
+    opens[i] = 1;
+    bool picture = machine::OpensPicture(run.programName, "rb");
     std::optional<fs::path> file = handheld.files().resolve(run.programName, false);
+    if (file && picture) pictures.push_back(*file);
+    // A file not there yet may be one an earlier run writes.
     if (!file) file = handheld.files().resolve(run.programName, true);
-    if (file) prints.picture(i, *file, machine::OpensPicture(run.programName, "rb"));
+    if (file) prints.picture(i, *file, picture);
   }
-  return prints.tied();
+  Ties ties = prints.ties();
+  ties.opens = std::move(opens);
+  ties.pictures = std::move(pictures);
+  return ties;
 }
 
 std::vector<RunChunk> CutRuns(const std::vector<bool>& tied, size_t size) {

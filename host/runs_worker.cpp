@@ -4,15 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "decoder/decode_channel.h"
 #include "host/memory_file.h"
 #include "host/parallel_messages.h"
-#include "host/picture_formats.h"
 #include "host/run_records.h"
 
 namespace host {
@@ -27,9 +26,12 @@ bool IsWorkerSocket(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_SEQPACKET;
 }
 
-bool AnyOtherFormat(const std::vector<std::filesystem::path>& pictures) {
-  return std::any_of(pictures.begin(), pictures.end(),
-                     [](const std::filesystem::path& file) { return OtherFormatOf(HeadOf(file, PictureHeadBytes)); });
+std::optional<Order> NextOrder() {
+  Order order{};
+  int unused = -1;
+  if (!decoder::ReceiveMessage(worker_fd::Socket, &order, sizeof order, unused)) return std::nullopt;
+  if (unused >= 0) close(unused);
+  return order;
 }
 
 }  // namespace
@@ -61,38 +63,30 @@ std::string RunsWorker::traceFile() const {
   return traced_ ? "/dev/fd/" + std::to_string(worker_fd::Trace) : "";
 }
 
-void RunsWorker::serve(machine::Machine& handheld, Outcomes& outcomes, Decoding& decoding, const HostOutputs& outputs,
+void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, const HostOutputs& outputs,
                        const RunPictures& run) const {
-  ChunkReport ready{};
-  if (orphaned_ || !decoder::SendMessage(worker_fd::Socket, &ready, sizeof ready)) return;
-  for (;;) {
-    ChunkOrder order{};
-    int unused = -1;
-    if (!decoder::ReceiveMessage(worker_fd::Socket, &order, sizeof order, unused) || order.count == 0) return;
-    if (unused >= 0) close(unused);
-    std::optional<std::string> records = ReadAt(worker_fd::Runs, order.offset, order.size);
+  if (orphaned_) return;
+  std::optional<Order> prepare = NextOrder();
+  if (!prepare || prepare->kind != Order::Prepare) return;
+  // The folders others write into, read and watched as they stand before
+  // anyone writes: as one process finds them when its run begins.
+  handheld.files().expectOthers();
+  std::optional<std::string> records = ReadAt(worker_fd::Runs, prepare->offset, prepare->size);
+  std::optional<std::vector<std::filesystem::path>> folders = records ? ReadFolderRecords(*records) : std::nullopt;
+  if (!folders) return;
+  for (const std::filesystem::path& folder : *folders) handheld.files().regularFile(folder, "");
+  for (Report report{};;) {
+    if (!decoder::SendMessage(worker_fd::Socket, &report, sizeof report) || report.endedByEsc) return;
+    std::optional<Order> order = NextOrder();
+    if (!order || order->kind != Order::Run) return;
+    records = ReadAt(worker_fd::Runs, order->offset, order->size);
     std::optional<std::vector<PictureRun>> runs = records ? ReadRunRecords(*records) : std::nullopt;
-    if (!runs || runs->size() != order.count) return;
-    ChunkReport report{};
-    report.first = order.first;
-    report.state = ChunkReport::Done;
-    std::vector<std::filesystem::path> pictures;
-    report.pictures = ForeseeRuns(handheld, *runs, pictures);
-    if (!order.mayMake && decoding.makes() == Decoding::Makes::OtherFormats && AnyOtherFormat(pictures)) {
-      report.state = ChunkReport::NeedsMaker;
-    } else {
-      decoding.foresee(std::move(pictures));
-      run(*runs, order.first, order.total);
-    }
+    if (!runs || runs->size() != order->count) return;
+    run(*runs, order->first, order->total);
     std::fflush(stdout);
     std::fflush(stderr);
-    report.failed = outcomes.failed();
-    report.outputsFailed = outputs.anyFailed();
-    report.endedByEsc = report.state == ChunkReport::Done && outcomes.endedByEsc();
-    report.outputEnd = SizeOf(STDOUT_FILENO);
-    report.errorEnd = SizeOf(STDERR_FILENO);
-    report.traceEnd = traced_ ? SizeOf(worker_fd::Trace) : 0;
-    if (!decoder::SendMessage(worker_fd::Socket, &report, sizeof report) || report.endedByEsc) return;
+    report = {outcomes.failed(), outputs.anyFailed(), outcomes.endedByEsc(), SizeOf(STDOUT_FILENO),
+              SizeOf(STDERR_FILENO), traced_ ? SizeOf(worker_fd::Trace) : 0};
   }
 }
 

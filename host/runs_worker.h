@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/decoding.h"
 #include "host/host_outputs.h"
 #include "host/outcomes.h"
 #include "host/picture_places.h"
@@ -37,10 +36,9 @@ class RunsWorker {
   // The file the trace goes to, or empty when the host traces nothing.
   std::string traceFile() const;
 
-  // Runs the chunks handed over until the host has no more, or has gone. A
-  // chunk that holds a picture to be made, when this worker may make none,
-  // is handed back unrun.
-  void serve(machine::Machine& handheld, Outcomes& outcomes, Decoding& decoding, const HostOutputs& outputs,
+  // Reads the folders the host names, then runs the chunks it hands over
+  // until it has no more, or has gone (parallel_messages.h).
+  void serve(machine::Machine& handheld, const Outcomes& outcomes, const HostOutputs& outputs,
              const RunPictures& run) const;
 
   // The arguments that start a worker: after argument 0, before the host's

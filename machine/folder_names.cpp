@@ -164,7 +164,7 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   if (folders_.size() >= MaxFolders)  // the old lists go before the new is read
     while (!folders_.empty()) erase(folders_.begin());
   // Watched from before the read, so that no change during it goes unseen.
-  int watch = changedByOthers_.count(key) ? watch_.add(folder) : -1;
+  int watch = othersChange_ || changedByOthers_.count(key) ? watch_.add(folder) : -1;
   std::optional<Listing> listing = read(folder, *stamp);
   if (!listing) {
     watch_.remove(watch);

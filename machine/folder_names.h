@@ -111,6 +111,9 @@ class FolderNames {
   void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
   // Drops the kept list of a folder that proved out of date.
   void forget(const std::filesystem::path& folder);
+  // Others change every folder from the start, as processes side by side
+  // in one folder do: each is watched from its first read.
+  void expectOthers() { othersChange_ = true; }
 
   // One file operation of the machine: while it lasts, each folder's stamp
   // is taken once, and then follows the machine's own changes, so that its
@@ -222,6 +225,7 @@ class FolderNames {
   // after each change.
   std::set<Key> readAfterChanges_;
   std::set<Key> changedByOthers_;  // folders to watch when read again
+  bool othersChange_ = false;      // every folder is watched from its first read
 };
 
 // The host base of a name: up to its last dot, the whole name when it has
