@@ -3,8 +3,9 @@
 // memory file that comes to hold the records of the runs (run_records.h),
 // and memory files of its own for its output, its errors and its trace,
 // each at a fixed descriptor. The host first has each worker read the
-// folders the runs write into, and hands out runs only once every worker
-// is ready: no worker reads a folder another has begun to change.
+// folders the runs write into (and look at a share of the pictures), and
+// hands out runs only once every worker is ready: no worker reads a folder
+// another has begun to change.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,15 @@ struct Order {
   uint64_t first = 0;
   uint64_t count = 0;
   uint64_t total = 0;
+  // Prepare: the records of the pictures whose first bytes the worker
+  // looks at, to tell whether one is to be made.
+  uint64_t picturesOffset = 0;
+  uint64_t picturesSize = 0;
 };
 
 // Ready, once the folders are read; then one for each chunk run.
 struct Report {
+  uint32_t toMake = 0;  // ready: a picture of those looked at is of another format
   uint32_t failed = 0;  // some picture of the worker's runs so far was not shown or not saved
   uint32_t outputsFailed = 0;
   uint32_t endedByEsc = 0;

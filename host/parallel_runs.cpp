@@ -17,7 +17,6 @@
 #include "decoder/decode_channel.h"
 #include "host/memory_file.h"
 #include "host/parallel_messages.h"
-#include "host/picture_formats.h"
 #include "host/run_records.h"
 #include "host/run_ties.h"
 #include "host/runs_worker.h"
@@ -64,11 +63,6 @@ int Above(int fd) {
   int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
   close(fd);
   return moved;
-}
-
-bool AnyToMake(const std::vector<std::filesystem::path>& pictures) {
-  return std::any_of(pictures.begin(), pictures.end(),
-                     [](const std::filesystem::path& file) { return OtherFormatOf(HeadOf(file, PictureHeadBytes)); });
 }
 
 // Where a worker's output, errors and trace stand.
@@ -123,7 +117,8 @@ class Crew {
   ~Crew();
 
   size_t start(unsigned count);
-  bool plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties);
+  // lookAt: the workers look at the pictures for one of another format.
+  bool plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt);
   std::optional<ParallelResult> run();
 
  private:
@@ -154,6 +149,7 @@ class Crew {
   size_t end_ = 0;            // the chunks that are to run: fewer once Esc has ended one
   std::vector<size_t> again_;  // handed out to a worker that had gone
   bool handedOut_ = false;    // some chunk reached a worker
+  bool toMake_ = false;       // a picture of another format is among the runs: they run here
   ParallelResult result_;
 };
 
@@ -223,12 +219,22 @@ size_t Crew::start(unsigned count) {
 }
 
 // The runs' records, and each worker told to read the folders they write into.
-bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties) {
+bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt) {
   std::vector<std::filesystem::path>& folders = ties.writtenFolders;
   if (folders.size() > FoldersKept) folders.resize(FoldersKept);
   std::string bytes;
-  AppendFolderRecords(folders, bytes);
-  Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0};
+  AppendPathRecords(folders.begin(), folders.end(), bytes);
+  Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0, 0, 0};
+  // Each worker looks at a share of the pictures, when one of another format would keep the runs here.
+  std::vector<std::pair<uint64_t, uint64_t>> shares(workers_.size());
+  const std::vector<std::filesystem::path>& pictures = lookAt ? ties.pictures : std::vector<std::filesystem::path>{};
+  for (size_t w = 0; w < workers_.size(); ++w) {
+    auto from = pictures.begin() + static_cast<std::ptrdiff_t>(pictures.size() * w / workers_.size());
+    auto to = pictures.begin() + static_cast<std::ptrdiff_t>(pictures.size() * (w + 1) / workers_.size());
+    shares[w].first = bytes.size();
+    AppendPathRecords(from, to, bytes);
+    shares[w].second = bytes.size() - shares[w].first;
+  }
   for (const RunChunk& part : chunks) {
     Chunk chunk;
     chunk.runs = part;
@@ -242,7 +248,11 @@ bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>
   runs_ = &runs;
   end_ = chunks_.size();
   if (!records_->append(bytes)) return false;
-  for (size_t w = 0; w < workers_.size(); ++w) send(w, prepare);
+  for (size_t w = 0; w < workers_.size(); ++w) {
+    prepare.picturesOffset = shares[w].first;
+    prepare.picturesSize = shares[w].second;
+    send(w, prepare);
+  }
   if (!options_.trace.empty()) {
     traceFd_ = open(options_.trace.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (traceFd_ < 0) outputs_.failed(options_.trace, std::string("the trace cannot be written: ") + std::strerror(errno));
@@ -259,7 +269,8 @@ bool Crew::send(size_t w, const Order& order) {
 // Each worker that is free takes the next chunk, once every worker is
 // ready; none runs too far ahead of the output.
 void Crew::handOut() {
-  if (std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.alive && !w.ready; })) return;
+  if (toMake_ || std::any_of(workers_.begin(), workers_.end(), [](const Worker& w) { return w.alive && !w.ready; }))
+    return;
   size_t ahead = std::max<size_t>(1, workers_.size() * ChunksAhead);
   for (size_t w = 0; w < workers_.size(); ++w) {
     Worker& worker = workers_[w];
@@ -316,8 +327,12 @@ void Crew::take(size_t w) {
   int unused = -1;
   if (!decoder::ReceiveMessage(worker.socket, &report, sizeof report, unused)) return lose(w);
   if (unused >= 0) close(unused);
-  worker.ready = true;
-  if (!worker.chunk) return;  // ready: the folders are read
+  if (!worker.ready) {  // the folders are read, the pictures looked at
+    worker.ready = true;
+    toMake_ |= report.toMake != 0;
+    return;
+  }
+  if (!worker.chunk) return;
   size_t index = *worker.chunk;
   Chunk& chunk = chunks_[index];
   worker.chunk.reset();
@@ -372,6 +387,7 @@ void Crew::writeOut() {
 std::optional<ParallelResult> Crew::run() {
   std::vector<pollfd> watched(workers_.size());
   while (nextOut_ < end_) {
+    if (toMake_) return std::nullopt;  // nothing has run yet: pictures reach a worker only once all are ready
     handOut();
     size_t alive = 0;
     for (size_t w = 0; w < workers_.size(); ++w) {
@@ -413,12 +429,12 @@ std::optional<ParallelResult> ParallelRuns::run(machine::Machine& handheld, cons
   Ties ties = TiedRuns(handheld, runs, {setup_.saving, setup_.options.outputDir});
   size_t size = std::clamp<size_t>(runs.size() / (size_t{workers} * ChunksEach), 1, LargestChunk);
   std::vector<RunChunk> chunks = CutRuns(ties.tied, size);
+  if (chunks.size() < 2) return std::nullopt;
+  size_t opens = std::accumulate(ties.opens.begin(), ties.opens.end(), size_t{0});
   // Pictures of other formats are made on the cores by the decoding
   // processes of one run, which bound their memory together.
-  if (chunks.size() < 2 || (setup_.makesOtherFormats && AnyToMake(ties.pictures))) return std::nullopt;
-  if (isatty(STDERR_FILENO) == 1 && !setup_.options.quiet)
-    progress_.expect(std::accumulate(ties.opens.begin(), ties.opens.end(), size_t{0}));
-  if (!crew.plan(runs, chunks, std::move(ties))) return std::nullopt;
+  if (!crew.plan(runs, chunks, std::move(ties), setup_.makesOtherFormats)) return std::nullopt;
+  if (isatty(STDERR_FILENO) == 1 && !setup_.options.quiet) progress_.expect(opens);
   return crew.run();
 }
 

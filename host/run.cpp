@@ -34,7 +34,6 @@
 namespace host {
 
 namespace {
-static double Now() { timespec t; clock_gettime(CLOCK_MONOTONIC, &t); return t.tv_sec + t.tv_nsec * 1e-9; }
 
 // A bad command line or setting: one line on standard error, status 2.
 struct UsageError : std::runtime_error {
@@ -255,9 +254,7 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
                               console->write(bytes);
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
-  if (getenv("PEXLO_T")) fprintf(stderr, "machine %.3f\n", Now());
   std::vector<PictureRun> runs = worker ? std::vector<PictureRun>{} : PlanRuns(options, handheld, utf8, decoding);
-  if (getenv("PEXLO_T")) fprintf(stderr, "planned %.3f\n", Now());
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
@@ -329,8 +326,6 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
 }
 
 int RunHost(int argc, char** argv, machine::PictureMaker maker) {
-  double t0 = Now();
-  if (getenv("PEXLO_T")) fprintf(stderr, "start %.3f\n", t0);
   std::vector<std::string> given(argv, argv + argc);
   Launch launch{{}, RunsWorker::Take(given)};
   ParsedCommandLine parsed = ParseHostCommandLine(given);

@@ -53,18 +53,19 @@ std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
 
 namespace host {
 
-void AppendFolderRecords(const std::vector<std::filesystem::path>& folders, std::string& bytes) {
-  for (const std::filesystem::path& folder : folders) AppendField(folder.native(), bytes);
+void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
+                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes) {
+  for (; first != last; ++first) AppendField(first->native(), bytes);
 }
 
-std::optional<std::vector<std::filesystem::path>> ReadFolderRecords(std::string_view bytes) {
-  std::vector<std::filesystem::path> folders;
+std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes) {
+  std::vector<std::filesystem::path> paths;
   while (!bytes.empty()) {
-    std::string folder;
-    if (!ReadField(bytes, folder)) return std::nullopt;
-    folders.emplace_back(std::move(folder));
+    std::string path;
+    if (!ReadField(bytes, path)) return std::nullopt;
+    paths.emplace_back(std::move(path));
   }
-  return folders;
+  return paths;
 }
 
 }  // namespace host

@@ -18,8 +18,9 @@ void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t 
 // The runs of records made by AppendRunRecords; nullopt when they are cut short.
 std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes);
 
-// The same for host folders.
-void AppendFolderRecords(const std::vector<std::filesystem::path>& folders, std::string& bytes);
-std::optional<std::vector<std::filesystem::path>> ReadFolderRecords(std::string_view bytes);
+// The same for host paths.
+void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
+                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes);
+std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "decoder/decode_channel.h"
 #include "host/memory_file.h"
 #include "host/parallel_messages.h"
+#include "host/picture_formats.h"
 #include "host/run_records.h"
 
 namespace host {
@@ -68,14 +70,23 @@ void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, con
   if (orphaned_) return;
   std::optional<Order> prepare = NextOrder();
   if (!prepare || prepare->kind != Order::Prepare) return;
-  // The folders others write into, read and watched as they stand before
-  // anyone writes: as one process finds them when its run begins.
-  handheld.files().expectOthers();
+  // The folders others write into, read as they stand before anyone
+  // writes, as one process finds them when its run begins. The others
+  // write names of other bases alone (run_ties.h), which no run here looks
+  // up: the lists stand as they are read, and take this worker's changes.
+  handheld.files().keepLists();
   std::optional<std::string> records = ReadAt(worker_fd::Runs, prepare->offset, prepare->size);
-  std::optional<std::vector<std::filesystem::path>> folders = records ? ReadFolderRecords(*records) : std::nullopt;
+  std::optional<std::vector<std::filesystem::path>> folders = records ? ReadPathRecords(*records) : std::nullopt;
   if (!folders) return;
   for (const std::filesystem::path& folder : *folders) handheld.files().regularFile(folder, "");
-  for (Report report{};;) {
+  records = ReadAt(worker_fd::Runs, prepare->picturesOffset, prepare->picturesSize);
+  std::optional<std::vector<std::filesystem::path>> pictures = records ? ReadPathRecords(*records) : std::nullopt;
+  if (!pictures) return;
+  Report report{};
+  report.toMake = std::any_of(pictures->begin(), pictures->end(), [](const std::filesystem::path& file) {
+    return OtherFormatOf(HeadOf(file, PictureHeadBytes)).has_value();
+  });
+  for (;;) {
     if (!decoder::SendMessage(worker_fd::Socket, &report, sizeof report) || report.endedByEsc) return;
     std::optional<Order> order = NextOrder();
     if (!order || order->kind != Order::Run) return;
@@ -85,7 +96,7 @@ void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, con
     run(*runs, order->first, order->total);
     std::fflush(stdout);
     std::fflush(stderr);
-    report = {outcomes.failed(), outputs.anyFailed(), outcomes.endedByEsc(), SizeOf(STDOUT_FILENO),
+    report = {0, outcomes.failed(), outputs.anyFailed(), outcomes.endedByEsc(), SizeOf(STDOUT_FILENO),
               SizeOf(STDERR_FILENO), traced_ ? SizeOf(worker_fd::Trace) : 0};
   }
 }
