@@ -31,6 +31,13 @@ for variant in build build-sanitize; do
   step "$variant: building" "$here/$variant/build.log" bash -c "
     cmake -S '$here' -B '$here/$variant' -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEXLO_SANITIZE=$sanitize \
       -DBUILD_TESTING=ON && cmake --build '$here/$variant' -j $jobs" || { status=1; failed=$((failed + 1)); continue; }
+  # Warnings are kept at zero: any the compiler gave counts as a failure.
+  if grep -q 'warning:' "$here/$variant/build.log"; then
+    echo "$variant: the compiler warned; from $here/$variant/build.log:"
+    grep -A3 'warning:' "$here/$variant/build.log" | head -n 40
+    status=1
+    failed=$((failed + 1))
+  fi
   log="$here/$variant/ctest.log"
   echo "== $variant: testing (log: $log)"
   (cd "$here/$variant" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1

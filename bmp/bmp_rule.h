@@ -1,13 +1,16 @@
 // Which BMP files the handheld shows, written once: the two headers as a file
 // stores them, the depths and the row limit, the verdict on a file's headers
 // and a refusal's reason in words. The loader judges by it, and so do those
-// that look at its pictures from outside (the host, the decoder, the
-// machine's watcher): it needs nothing beyond the standard library.
+// that look at its pictures from outside (the host, its watch on the
+// program, the decoder): it needs nothing beyond the standard library and
+// the handheld's facts beside the door.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/handheld.h"
 
 struct BmpFileHeader {
   uint16_t bfType;
@@ -101,6 +104,12 @@ constexpr bool BmpStoredSize(const uint8_t* head, size_t size, int32_t& width, i
   width = core ? static_cast<int16_t>(U16(head + 18)) : S32(head + 18);
   height = core ? static_cast<int16_t>(U16(head + 20)) : S32(head + 22);
   return true;
+}
+
+// Whether a picture, bottom-up or top-down alike, lies within the screen.
+constexpr bool BmpWithinScreen(const BmpInfoHeader& info) {
+  int64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
+  return info.biWidth <= ScreenWidth && rows <= ScreenRows;
 }
 
 // What the handheld does with a picture: it shows it, or the first reason

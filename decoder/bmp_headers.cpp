@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bmp/bmp_rule.h"
+
 namespace decoder {
 
 namespace {
@@ -14,6 +16,8 @@ void Put32(uint8_t* p, uint32_t v) {
   Put16(p, v & 0xFFFF);
   Put16(p + 2, v >> 16);
 }
+
+constexpr int WidestMade = WidestBmp(24);
 
 }  // namespace
 
@@ -40,5 +44,7 @@ void WriteBmpHeaders(int width, int height, uint8_t* out) {
   Put32(info + 24, 2835);  // 72 dots an inch
   Put32(info + 28, 2835);
 }
+
+int MadeWidth(int width) { return width < WidestMade ? width : WidestMade; }
 
 }  // namespace decoder

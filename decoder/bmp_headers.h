@@ -17,4 +17,8 @@ uint64_t BmpFileSize(int width, int height);
 // Both headers, into the first BmpHeadersSize bytes of out.
 void WriteBmpHeaders(int width, int height, uint8_t* out);
 
+// A made picture is as wide as the program's rows hold at 24 bits: a wider
+// one is cut to its left columns, which hold all the program shows of it.
+int MadeWidth(int width);
+
 }  // namespace decoder

@@ -2,17 +2,11 @@
 
 #include <cstring>
 
-#include "bmp/bmp_rule.h"
 #include "decoder/picture_pipeline.h"
 
 namespace decoder {
 
 namespace {
-
-// A made picture is as wide as the program's rows hold at 24 bits: a wider
-// one is cut to its left columns, which hold all the program shows of it.
-constexpr int WidestMade = WidestBmp(24);
-int MadeWidth(int width) { return width < WidestMade ? width : WidestMade; }
 
 struct Target {
   uint8_t* out;
@@ -42,9 +36,9 @@ uint64_t MadeBmpSize(int width, int height) { return BmpFileSize(MadeWidth(width
 
 bool WriteMadeBmp(VipsImage* picture, uint8_t* out) {
   int width = vips_image_get_width(picture), height = vips_image_get_height(picture);
-  if (width > WidestMade) {
+  if (MadeWidth(width) < width) {
     VipsImage* cut = nullptr;
-    if (vips_crop(picture, &cut, 0, 0, WidestMade, height, nullptr) != 0) return false;
+    if (vips_crop(picture, &cut, 0, 0, MadeWidth(width), height, nullptr) != 0) return false;
     Picture held(cut);
     return WriteMadeBmp(held.get(), out);
   }

@@ -1,5 +1,6 @@
 // The decoder module: reads the pictures of the formats it knows, and the
 // BMP files the program refuses, and makes of each a BMP the program shows.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,11 +47,13 @@ extern "C" __attribute__((visibility("default"))) int PexloMakePicture(int fd, i
   if (!decoder::WriteMadeBmp(picture.get(), out) || decoder::TileFailures() != failures)
     return Refuse(decoder::LibraryError(), why, whySize);
   if (tone) {
-    // Over the picture alone: the white it may be centred on stays white.
+    // Over the picture alone: the white it may be centred on stays white, and
+    // of a picture wider than the made rows, only the columns they keep.
     decoder::Placement at = decoder::PlacementOf(picture.get());
-    size_t stride = decoder::MadeBmpSize(width, 1) - 54;
+    size_t stride = decoder::BmpRowBytes(decoder::MadeWidth(width));
+    int kept = std::min(at.width, decoder::MadeWidth(width) - at.left);
     uint8_t* bottom = out + 54 + static_cast<size_t>(height - at.top - at.height) * stride + 3 * static_cast<size_t>(at.left);
-    decoder::ApplyTone(*tone, {bottom, at.width, at.height, stride});
+    decoder::ApplyTone(*tone, {bottom, kept, at.height, stride});
   }
   return PexloMadeBmp;
 }

@@ -26,8 +26,8 @@ void SetTimer(uint32_t milliseconds) {
   timer_settime(gCpuTimer, 0, &when, nullptr);
 }
 
-// The address space the process holds.
-uint64_t AddressSpace() {
+// The address space the process holds (unused where no bound is set).
+[[maybe_unused]] uint64_t AddressSpace() {
   char text[64] = {};
   if (pread(gStatm, text, sizeof text - 1, 0) <= 0) return 0;
   unsigned long long pages = 0;

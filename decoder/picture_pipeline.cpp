@@ -16,13 +16,11 @@
 #include "decoder/magick_policy.h"
 #include "decoder/plain_bmp.h"
 #include "decoder/tone.h"
+#include "platform/handheld.h"
 
 namespace decoder {
 
 namespace {
-
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 240;
 
 // Where a centred picture lies, kept on the made picture.
 constexpr const char* PlacedLeft = "pexlo-placed-left";
@@ -176,10 +174,10 @@ bool Finish(Picture& picture, const PexloTone* tone = nullptr) {
 // alone whatever the screen showed before.
 bool Centred(Picture& picture) {
   int width = vips_image_get_width(picture.get()), height = vips_image_get_height(picture.get());
-  if (width >= ScreenWidth && height >= ScreenHeight) return true;
-  int left = (ScreenWidth - width) / 2, top = (ScreenHeight - height) / 2;
+  if (width >= ScreenWidth && height >= ScreenRows) return true;
+  int left = (ScreenWidth - width) / 2, top = (ScreenRows - height) / 2;
   if (!Apply(picture, [=](VipsImage* in, VipsImage** out) {
-        return vips_embed(in, out, left, top, ScreenWidth, ScreenHeight, "extend", VIPS_EXTEND_WHITE, nullptr);
+        return vips_embed(in, out, left, top, ScreenWidth, ScreenRows, "extend", VIPS_EXTEND_WHITE, nullptr);
       }))
     return false;
   // The tone, applied to the made picture, is to reach the picture alone.
@@ -209,7 +207,7 @@ VipsInteresting CropOf(PexloFit fit) { return fit == PexloFitFill ? VIPS_INTERES
 bool Shrink(Picture& picture, PexloFit fit) {
   VipsInteresting crop = CropOf(fit);
   return Apply(picture, [crop](VipsImage* in, VipsImage** out) {
-    return vips_thumbnail_image(in, out, ScreenWidth, "height", ScreenHeight, "size", VIPS_SIZE_DOWN, "crop", crop,
+    return vips_thumbnail_image(in, out, ScreenWidth, "height", ScreenRows, "size", VIPS_SIZE_DOWN, "crop", crop,
                                 nullptr);
   });
 }
@@ -222,7 +220,7 @@ Picture Fitted(const MappedFile& file, const PictureFormat& format, Picture pict
   const char* found = source ? vips_foreign_find_load_source(source.get()) : nullptr;
   if (found && std::strcmp(found, format.loader) == 0) {
     VipsImage* out = nullptr;
-    if (vips_thumbnail_source(source.get(), &out, ScreenWidth, "height", ScreenHeight, "size", VIPS_SIZE_DOWN,
+    if (vips_thumbnail_source(source.get(), &out, ScreenWidth, "height", ScreenRows, "size", VIPS_SIZE_DOWN,
                               "crop", crop, "option_string", "fail_on=truncated", nullptr) != 0)
       return nullptr;
     return Picture(out);
@@ -234,13 +232,6 @@ Picture Fitted(const MappedFile& file, const PictureFormat& format, Picture pict
 }
 
 }  // namespace
-
-std::string OverLimit(uint64_t width, uint64_t height) {
-  std::string size = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
-  if (width * height > MaxPixels) return size + "over the limit of 64 million";
-  if (width > MaxSide || height > MaxSide) return size + "over the limit of 65535 on a side";
-  return "";
-}
 
 bool Started() {
   static const bool started = [] {

@@ -11,17 +11,9 @@
 #include "decoder/decoder_api.h"
 #include "decoder/mapped_file.h"
 #include "decoder/picture_formats.h"
+#include "decoder/size_limits.h"
 
 namespace decoder {
-
-// Pictures larger than this are refused before they are decoded: 64 million
-// pixels, so that a made BMP stays within 192 MB, and 65,535 on a side, so
-// that a picture of a few columns and millions of rows takes no minutes.
-constexpr uint64_t MaxPixels = 64ull << 20;
-constexpr uint64_t MaxSide = 65535;
-
-// Why a picture of that size is refused; empty when it is not.
-std::string OverLimit(uint64_t width, uint64_t height);
 
 struct Unref {
   void operator()(void* object) const { g_object_unref(object); }

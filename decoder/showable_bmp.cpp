@@ -8,8 +8,7 @@ bool ShowsAsStored(const uint8_t* head, size_t size, bool within) {
   BmpFileHeader file{};
   BmpInfoHeader info{};
   if (!DecodeBmpHead(head, size, file, info) || BmpVerdictOf(info) != BmpShown) return false;
-  int64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
-  return !within || (info.biWidth <= 640 && rows <= 240);
+  return !within || BmpWithinScreen(info);
 }
 
 bool ReadsAsPlainBmp(const uint8_t* head, size_t size) {

@@ -7,22 +7,13 @@
 #include "driver/program_state.h"
 #include "driver/split_path.h"
 #include "mgg/mgg.h"
+#include "platform/handheld.h"
 #include "platform/platform.h"
 #include "power/keyboard.h"
 
 namespace {
 
 enum { DirSize = 80, NameSize = 14, BaseSize = 10, ExtSize = 6, PathSize = 80 };
-
-bool IsMggExtension(const char* ext) {
-  const char* mgg = ".mgg";
-  for (int i = 0; i < 5; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != mgg[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

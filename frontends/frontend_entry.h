@@ -1,7 +1,9 @@
-/* The front-end module's entry, in plain C: the program and the module share
-   no C++ object and no symbol, so that each may carry its own C++ runtime.
-   The host lends the module what the front-ends need of the machine; the
-   module hands back the operations of the front-end it opened. */
+/* A front-end, in plain C: the one table of operations that every front-end
+   fills (the window and the terminal of the front-end module, the page's
+   canvas, the tests' headless front-end) and the host calls, and the machine
+   the host lends it. Nothing crosses but plain C, no C++ object and no
+   exception, so that the module may carry its own C++ runtime and needs no
+   symbol of the program. */
 #ifndef PEXLO_FRONTEND_ENTRY_H
 #define PEXLO_FRONTEND_ENTRY_H
 
@@ -12,15 +14,26 @@
 extern "C" {
 #endif
 
-/* Where the screen is shown, and how the terminal draws: the values of
-   frontends::Display and frontends::TerminalMode. */
-struct PexloFrontendChoice {
-  int display;
-  int scale; /* the window's, 1 to 8; 0: the largest up to 2 that the desktop takes */
-  int terminal;
+/* What the host asks of the front-end it opens. */
+struct PexloFrontendRequest {
+  /* Nonzero when the run is shown wherever it can be: a front-end that
+     cannot show it says why only where a person would want to know. */
+  int automatic;
+  /* Nonzero when the locale's text is UTF-8, the host's one decision. */
+  int utf8;
+  int scale;    /* the window's, 1 to 8; 0: the largest up to 2 that the desktop takes */
+  int terminal; /* how the terminal draws: a value of frontends::TerminalMode */
 };
 
-/* The machine as the front-ends reach it; every call passes `machine`. */
+/* The picture shown, as the host sees it. */
+struct PexloShownPicture {
+  const char* host_name; /* as the host spells it; "" before any; valid until the next call */
+  int32_t width;         /* a BMP picture's size, 0 for others */
+  int32_t height;
+  int32_t first_row; /* the picture row at the top of the screen */
+};
+
+/* The machine as a front-end reaches it; every call passes `machine`. */
 struct PexloMachineLink {
   void* machine;
   /* The 65,536 bytes of screen memory as they stand now. */
@@ -32,17 +45,19 @@ struct PexloMachineLink {
      UTF-8 or in ASCII, NUL-terminated and cut to `size` bytes; returns the
      whole text's length. */
   size_t (*status_text)(void* machine, int utf8, char* text, size_t size);
+  void (*shown_picture)(void* machine, struct PexloShownPicture* shown);
 };
 
-/* An open front-end; every call passes `frontend`. */
-struct PexloFrontendLink {
+/* An open front-end: its operations; every call passes `frontend`. */
+struct PexloFrontend {
   void* frontend;
   /* The program touched the machine: show the screen, at most once a frame. */
   void (*on_activity)(void* frontend);
   /* Shows the screen, then waits at most limit_ms for keys and types them. */
   void (*wait_for_keys)(void* frontend, int limit_ms);
-  /* Nonzero once the person has gone (the window closed). */
+  /* Nonzero once the person has gone (the window closed): every wait then gets Esc. */
   int (*closed)(void* frontend);
+  /* Shows the screen as it stands now. */
   void (*present)(void* frontend);
   /* The run is over with a picture left standing: waits until the person is done. */
   void (*linger)(void* frontend);
@@ -55,15 +70,18 @@ struct PexloFrontendLink {
   void (*close)(void* frontend);
 };
 
-/* Opens the front-end chosen into *frontend and returns 1; returns 0 when
-   none is shown, with the reason (if any) in `why`, NUL-terminated. The
+/* Opens a front-end into *frontend and returns 1; returns 0 when it cannot
+   show the run, with the reason (if any) in `why`, NUL-terminated. The
    machine link must outlive the front-end. */
-typedef int (*PexloOpenFrontendFunction)(const struct PexloFrontendChoice* choice,
-                                         const struct PexloMachineLink* machine,
-                                         struct PexloFrontendLink* frontend, char* why, size_t why_size);
-/* The entry's name carries its version, so that a module built for another
-   entry is found wanting rather than called wrongly. */
-#define PEXLO_OPEN_FRONTEND "PexloOpenFrontend2"
+typedef int (*PexloOpenFrontendFunction)(const struct PexloFrontendRequest* request,
+                                         const struct PexloMachineLink* machine, struct PexloFrontend* frontend,
+                                         char* why, size_t why_size);
+
+/* The front-end module's entry for the front-end of a name that
+   frontends/frontend_list.h lists is this prefix and the name. The prefix
+   carries the entry's version, so that a module built for another entry is
+   found wanting rather than called wrongly. */
+#define PEXLO_FRONTEND_ENTRY_PREFIX "PexloOpenFrontend3_"
 
 #ifdef __cplusplus
 }

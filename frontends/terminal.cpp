@@ -1,5 +1,5 @@
-#include "frontends/terminal.h"
-
+// The screen in a terminal: as a picture where the terminal shows pictures
+// (sixel, kitty, iTerm2), else as Unicode blocks in greys; keys in raw mode.
 #include <chafa.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/frame_pacer.h"
+#include "frontends/frontend_table.h"
 #include "frontends/terminal_addressing.h"
 #include "frontends/terminal_caps.h"
 #include "frontends/terminal_keys.h"
+#include "frontends/terminal_mode.h"
 #include "frontends/terminal_pictures.h"
 #include "frontends/terminal_session.h"
 #include "frontends/terminal_text.h"
@@ -75,18 +78,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Whether the environment's locale is a UTF-8 one.
-bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string locale = value;
-    return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos ||
-           locale.find("utf-8") != std::string::npos || locale.find("UTF8") != std::string::npos;
-  }
-  return false;
-}
-
 // A terminal description that has every sequence, for a mode forced on a
 // terminal whose description lacks it.
 std::unique_ptr<ChafaTermInfo, ChafaUnref> RichInfo() {
@@ -108,11 +99,11 @@ BlockGeometry BlocksIn(int cols, int rows) {
   return {std::max(1, std::min(cols, rows * 16 / 3)), rows};
 }
 
-class ChafaTerminal final : public Terminal {
+class ChafaTerminal {
  public:
-  ChafaTerminal(const MachineLink& handheld, TerminalMode forced)
-      : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)),
-        utf8_(LocaleIsUtf8()) {
+  // utf8: the locale's text is UTF-8.
+  ChafaTerminal(const MachineLink& handheld, TerminalMode forced, bool utf8)
+      : handheld_(handheld), info_(chafa_term_db_detect(chafa_term_db_get_default(), environ)), utf8_(utf8) {
     abilities_ = AbilitiesOf(info_.get());
     // Asked unless a kitty picture is sure: a sixel picture needs the terminal's limit.
     bool maySixel = forced == TerminalMode::Sixel || (forced == TerminalMode::Auto && !abilities_.kitty);
@@ -126,23 +117,23 @@ class ChafaTerminal final : public Terminal {
     present();
   }
 
-  void onActivity() override {
+  void onActivity() {
     if (!pacer_.due()) return;
     readKeys(0);
     present();
   }
 
-  void waitForKeys(std::chrono::milliseconds limit) override {
+  void waitForKeys(std::chrono::milliseconds limit) {
     text_.waiting();
     present();
     if (readKeys(static_cast<int>(limit.count()))) text_.answered();
   }
 
-  bool closed() const override { return closed_; }
-  bool ownsTerminal() const override { return true; }
-  void programText(std::string_view text) override { text_.printed(text); }
+  bool closed() const { return closed_; }
+  bool ownsTerminal() const { return true; }
+  void programText(std::string_view text) { text_.printed(text); }
 
-  void present() override {
+  void present() {
     if (!session_.ready()) return;  // stopped, or continued in the background
     struct winsize size {};
     ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
@@ -166,7 +157,7 @@ class ChafaTerminal final : public Terminal {
     drawText(whole);
   }
 
-  void linger() override {
+  void linger() {
     while (!closed_) {
       present();
       struct pollfd in {STDIN_FILENO, POLLIN, 0};
@@ -334,16 +325,21 @@ class ChafaTerminal final : public Terminal {
   bool closed_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<Terminal> Terminal::Open(const MachineLink& handheld, TerminalMode mode, std::string& why) {
+// Null, with the reason, when standard input and output are no terminal
+// that can show the run; an automatic choice does not say that they are none.
+std::unique_ptr<ChafaTerminal> OpenTerminal(const PexloFrontendRequest& request, const MachineLink& handheld,
+                                            std::string& why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    why = "standard input and output are not a terminal";
+    if (!request.automatic) why = "standard input and output are not a terminal";
     return nullptr;
   }
   why = CannotAddressCursor(std::getenv("TERM"));
   if (!why.empty()) return nullptr;
-  return std::make_unique<ChafaTerminal>(handheld, mode);
+  return std::make_unique<ChafaTerminal>(handheld, static_cast<TerminalMode>(request.terminal), request.utf8 != 0);
 }
 
+}  // namespace
+
 }  // namespace frontends
+
+PEXLO_FRONTEND_ENTRY(terminal, frontends::OpenTerminal);

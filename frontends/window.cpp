@@ -1,5 +1,4 @@
-#include "frontends/window.h"
-
+// The screen in a desktop window, through SDL2, at an integer scale.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 #include <utility>
 
 #include "frontends/display_probe.h"
+#include "frontends/frame_pacer.h"
+#include "frontends/frontend_table.h"
 #include "frontends/sdl_keys.h"
 #include "frontends/window_layout.h"
 
@@ -299,29 +300,29 @@ class WindowThread {
   std::thread thread_;
 };
 
-class SdlWindow final : public Window {
+class SdlWindow {
  public:
   SdlWindow(const MachineLink& handheld, std::unique_ptr<Exchange> exchange, std::unique_ptr<WindowThread> thread)
       : handheld_(handheld), exchange_(std::move(exchange)), thread_(std::move(thread)) {}
 
   // While the program draws: at most once a frame, a copy of the screen for
   // the window's thread, and the keys typed meanwhile into the buffer.
-  void onActivity() override {
+  void onActivity() {
     if (!pacer_.due()) return;
     present();
     for (uint16_t key : exchange_->waitForKeys(std::chrono::milliseconds(0))) type(key);
   }
 
-  void waitForKeys(std::chrono::milliseconds limit) override {
+  void waitForKeys(std::chrono::milliseconds limit) {
     present();
     for (uint16_t key : exchange_->waitForKeys(limit)) type(key);
   }
 
-  bool closed() const override { return exchange_->closed(); }
+  bool closed() const { return exchange_->closed(); }
 
-  void present() override { exchange_->publish(handheld_.screen(), Title(handheld_)); }
+  void present() { exchange_->publish(handheld_.screen(), Title(handheld_)); }
 
-  void linger() override {
+  void linger() {
     present();
     exchange_->waitForPressOrClose();
   }
@@ -337,9 +338,8 @@ class SdlWindow final : public Window {
   FramePacer pacer_;
 };
 
-}  // namespace
-
-std::unique_ptr<Window> Window::Open(const MachineLink& handheld, int scale, std::string& why) {
+// Null, with the reason, when no window can be opened.
+std::unique_ptr<SdlWindow> Open(const MachineLink& handheld, int scale, std::string& why) {
   // SDL is started only on a server that answers, and only with its driver,
   // so that it neither waits on a dead one nor tries others noisily. A driver
   // the person chose themselves is left to SDL.
@@ -368,4 +368,18 @@ std::unique_ptr<Window> Window::Open(const MachineLink& handheld, int scale, std
   return window;
 }
 
+// An automatic choice goes on to the terminal when no window opens, and
+// tells nothing of why.
+std::unique_ptr<SdlWindow> OpenWindow(const PexloFrontendRequest& request, const MachineLink& handheld,
+                                      std::string& why) {
+  std::string reason;
+  std::unique_ptr<SdlWindow> window = Open(handheld, request.scale, reason);
+  if (!request.automatic) why = reason;
+  return window;
+}
+
+}  // namespace
+
 }  // namespace frontends
+
+PEXLO_FRONTEND_ENTRY(window, frontends::OpenWindow);

@@ -39,11 +39,11 @@ void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
 }
 
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys, bool utf8Names,
-                machine::PictureMaker maker) {
+                host::PictureMaker maker) {
   machine::MachineConfig config;
   config.driveC = ScratchFolder();
   config.utf8HostNames = utf8Names;
-  config.pictureMaker = std::move(maker);
+  config.fileMaker = host::MakerOfPictures(std::move(maker));
   machine::Machine handheld(config);
   handheld.keyboard().setScript(keys);
   std::vector<std::string> all = {"pexlo"};

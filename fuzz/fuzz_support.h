@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/made_pictures.h"
+#include "host/watch/picture_opens.h"
 
 namespace fuzzing {
 
@@ -20,6 +20,6 @@ void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size)
 // the program's start values, as every host run does. A picture maker, when
 // given, makes the pictures it opens.
 void RunProgram(const std::vector<std::string>& args, const std::vector<std::vector<uint16_t>>& keys,
-                bool utf8Names = false, machine::PictureMaker maker = {});
+                bool utf8Names = false, host::PictureMaker maker = {});
 
 }  // namespace fuzzing

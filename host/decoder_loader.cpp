@@ -28,7 +28,7 @@ unsigned char* Allocate(void* context, size_t size) {
 
 std::filesystem::path DecoderModulePath() { return ModulePath(DecoderModule); }
 
-machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
+PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   int mode = FitMode(fit);
   return [make, mode](const std::filesystem::path& hostPath, int) {
     machine::MadePicture made;

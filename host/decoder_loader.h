@@ -7,13 +7,13 @@
 
 #include "decoder/decoder_api.h"
 #include "host/host_options.h"
-#include "machine/made_pictures.h"
+#include "host/watch/picture_opens.h"
 
 namespace host {
 
 // The maker over the module's entry, in this process and without limits
 // (the fuzzing programs').
-machine::PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
+PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit);
 
 // Where the module lies, by the rule of the host's modules.
 std::filesystem::path DecoderModulePath();

@@ -42,7 +42,7 @@ std::optional<std::string> Decoding::loadNow() {
   return cannotLoad_;
 }
 
-machine::PictureMaker Decoding::maker() {
+PictureMaker Decoding::maker() {
   if (makes_ == Makes::Nothing) return {};
   return [this](const fs::path& hostPath, int fd) { return make(hostPath, fd); };
 }
@@ -92,7 +92,7 @@ void Decoding::stop() {
 
 bool Decoding::shows(const fs::path& hostFile, std::string_view dosName) const {
   std::string head = HeadOf(hostFile, PictureHeadBytes);
-  if (!machine::OpensPicture(std::string(dosName), "rb")) return IsMggHead(head);  // an MGG file
+  if (!OpensPicture(dosName, "rb")) return IsMggHead(head);  // an MGG file
   return IsBmpHead(head) || (makes_ != Makes::Nothing && OtherFormatOf(head));
 }
 

@@ -16,8 +16,8 @@
 #include "host/decode_ahead.h"
 #include "host/decode_processes.h"
 #include "host/host_options.h"
-#include "host/outcomes.h"
-#include "machine/made_pictures.h"
+#include "host/watch/outcomes.h"
+#include "host/watch/picture_opens.h"
 
 namespace host {
 
@@ -34,7 +34,7 @@ class Decoding {
   // Loads the decoder for a run that makes every picture; the reason when it cannot.
   std::optional<std::string> loadNow();
   // The maker that drive C: asks for each picture opened; none when nothing is made.
-  machine::PictureMaker maker();
+  PictureMaker maker();
   // What the maker did with the picture being opened.
   MadeNote* note() { return makes_ == Makes::Nothing ? nullptr : &note_; }
   // The host files the run will open as pictures, in order, to be made ahead.

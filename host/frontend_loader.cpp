@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
-#include "frontends/frontend_entry.h"
+#include "frontends/frontend_list.h"
 #include "host/module_loader.h"
+#include "host/status_text.h"
 #include "host/visible_text.h"
+#include "machine/machine.h"
 
 namespace host {
 
@@ -26,12 +29,12 @@ bool MayShow() {
          (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
 }
 
-// The machine as the module reaches it: the link's calls, on the handheld.
-machine::Machine& Handheld(void* machine) { return *static_cast<machine::Machine*>(machine); }
+Frontend::Lent& Of(void* machine) { return *static_cast<Frontend::Lent*>(machine); }
 
 // The picture's name in it can carry controls: shown as escapes, as every message shows them.
 size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
-  std::string status = VisibleLine(frontends::StatusText(Handheld(machine), utf8 != 0), utf8 != 0);
+  const Frontend::Lent& lent = Of(machine);
+  std::string status = VisibleLine(StatusText(lent.shown.shown(), lent.handheld.controller(), utf8 != 0), utf8 != 0);
   if (size) {
     size_t n = std::min(status.size(), size - 1);
     status.copy(text, n);
@@ -40,65 +43,63 @@ size_t StatusTextOf(void* machine, int utf8, char* text, size_t size) {
   return status.size();
 }
 
-PexloMachineLink LinkOf(machine::Machine& handheld) {
-  return {&handheld, [](void* m) -> const uint8_t* { return Handheld(m).screen().data(); },
-          [](void* m, uint16_t key) { return static_cast<int>(Handheld(m).keyboard().type(key)); }, StatusTextOf};
+void ShownPictureOf(void* machine, PexloShownPicture* shown) {
+  Frontend::Lent& lent = Of(machine);
+  const ShownPicture& picture = lent.shown.shown();
+  lent.shownName = picture.hostName;
+  *shown = {lent.shownName.c_str(), picture.width, picture.height, picture.firstRow};
 }
 
-// A front-end of the module, through the operations it handed back; closed
-// with it.
-class LoadedFrontend final : public frontends::Frontend {
- public:
-  LoadedFrontend(machine::Machine& handheld, PexloOpenFrontendFunction open, const PexloFrontendChoice& choice,
-                 std::string& why)
-      : machine_(LinkOf(handheld)) {
-    std::array<char, 512> reason{};
-    opened_ = open(&choice, &machine_, &link_, reason.data(), reason.size()) == 1;
-    why = reason.data();
-  }
-  ~LoadedFrontend() override {
-    if (opened_) link_.close(link_.frontend);
-  }
-  LoadedFrontend(const LoadedFrontend&) = delete;
-  LoadedFrontend& operator=(const LoadedFrontend&) = delete;
-
-  bool opened() const { return opened_; }
-  void onActivity() override { link_.on_activity(link_.frontend); }
-  void waitForKeys(machine::Keyboard&, std::chrono::milliseconds limit) override {
-    link_.wait_for_keys(link_.frontend, static_cast<int>(limit.count()));
-  }
-  bool closed() const override { return link_.closed(link_.frontend) != 0; }
-  void present() override { link_.present(link_.frontend); }
-  void linger() override { link_.linger(link_.frontend); }
-  bool ownsTerminal() const override { return link_.owns_terminal(link_.frontend) != 0; }
-  void programText(std::string_view text) override { link_.program_text(link_.frontend, text.data(), text.size()); }
-
- private:
-  PexloMachineLink machine_;  // lent to the module for the front-end's life
-  PexloFrontendLink link_{};
-  bool opened_ = false;
-};
+PexloMachineLink LinkOf(Frontend::Lent& lent) {
+  return {&lent, [](void* m) -> const uint8_t* { return Of(m).handheld.screen().data(); },
+          [](void* m, uint16_t key) { return static_cast<int>(Of(m).handheld.keyboard().type(key)); }, StatusTextOf,
+          ShownPictureOf};
+}
 
 }  // namespace
 
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
-                                                  const frontends::FrontendSettings& settings, std::string& why) {
-  if (choice == frontends::Display::None) return nullptr;
-  if (choice == frontends::Display::Auto && !MayShow()) return nullptr;
+Frontend::Frontend(machine::Machine& handheld, ShownPictureWatch& shown)
+    : lent_{handheld, shown, {}}, link_(LinkOf(lent_)) {}
+
+Frontend::~Frontend() {
+  if (opened_) table_.close(table_.frontend);
+}
+
+bool Frontend::open(PexloOpenFrontendFunction entry, const PexloFrontendRequest& request, std::string& why) {
+  std::array<char, 512> reason{};
+  opened_ = entry(&request, &link_, &table_, reason.data(), reason.size()) == 1;
+  why = reason.data();
+  return opened_;
+}
+
+std::unique_ptr<Frontend> LoadFrontend(std::string_view display, machine::Machine& handheld, ShownPictureWatch& shown,
+                                       const FrontendSettings& settings, PexloOpenFrontendFunction embedded,
+                                       std::string& why) {
+  if (display == "none") return nullptr;
+  bool automatic = display == "auto";
+  PexloFrontendRequest request{automatic, settings.utf8, settings.scale, static_cast<int>(settings.terminal)};
+  auto frontend = std::make_unique<Frontend>(handheld, shown);
+  if (embedded) return frontend->open(embedded, request, why) ? std::move(frontend) : nullptr;
+  if (automatic && !MayShow()) return nullptr;
   std::optional<Module> module = Module::Load("pexlo_frontends.so", why);
-  auto open = module ? module->entry<PexloOpenFrontendFunction>(PEXLO_OPEN_FRONTEND) : nullptr;
-  if (!open) {
-    if (module) why = module->path().string() + ": the front-end module has no entry";
-    // Nothing else can show the run: an automatic choice goes on unshown.
-    if (choice == frontends::Display::Auto) std::cerr << "pexlo: " << why << "; the run is not shown\n";
-    return nullptr;
+  std::vector<std::string_view> names(std::begin(frontends::FrontendNames), std::end(frontends::FrontendNames));
+  if (!automatic) names = {display};
+  std::string said;  // the reason of the last front-end that gave one
+  for (std::string_view name : names) {
+    std::string symbol = PEXLO_FRONTEND_ENTRY_PREFIX + std::string(name);
+    auto entry = module ? module->entry<PexloOpenFrontendFunction>(symbol.c_str()) : nullptr;
+    if (!entry) {
+      if (module) why = module->path().string() + ": the front-end module has no " + std::string(name) + " front-end";
+      // Nothing else can show the run: an automatic choice goes on unshown.
+      if (automatic) std::cerr << "pexlo: " << why << "; the run is not shown\n";
+      return nullptr;
+    }
+    if (frontend->open(entry, request, why)) return frontend;
+    if (!why.empty()) said = why;
   }
-  PexloFrontendChoice asked{static_cast<int>(choice), settings.scale, static_cast<int>(settings.terminal)};
-  auto frontend = std::make_unique<LoadedFrontend>(handheld, open, asked, why);
-  if (frontend->opened()) return frontend;
+  why = said;
   // An automatic choice goes on unshown; a person at a terminal is told why.
-  if (choice == frontends::Display::Auto && !why.empty() && isatty(STDERR_FILENO))
-    std::cerr << "pexlo: " << why << "; the run is not shown\n";
+  if (automatic && !why.empty() && isatty(STDERR_FILENO)) std::cerr << "pexlo: " << why << "; the run is not shown\n";
   return nullptr;
 }
 

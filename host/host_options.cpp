@@ -50,12 +50,18 @@ bool IsProgramLetter(char letter) {
   return std::any_of(list.begin(), list.end(), [letter](const ProgramOption& o) { return o.letter == letter; });
 }
 
-// A line for a program option whose letters the program passes over, as it
-// reads them: the first letter after "-", either case.
+// The letter the program reads of one of its options: the first after "-",
+// in either case; none for an option without one.
+std::optional<char> ProgramLetter(const std::string& arg) {
+  if (arg.size() < 2) return std::nullopt;
+  return arg[1] >= 'A' && arg[1] <= 'Z' ? static_cast<char>(arg[1] - 'A' + 'a') : arg[1];
+}
+
+// A line for a program option whose letters the program passes over.
 std::optional<std::string> ProgramOptionWarning(const std::string& arg) {
-  if (arg.size() < 2) return "pexlo: " + arg + ": an option without a letter, which the program passes over";
-  char letter = arg[1] >= 'A' && arg[1] <= 'Z' ? static_cast<char>(arg[1] - 'A' + 'a') : arg[1];
-  if (!IsProgramLetter(letter))
+  std::optional<char> letter = ProgramLetter(arg);
+  if (!letter) return "pexlo: " + arg + ": an option without a letter, which the program passes over";
+  if (!IsProgramLetter(*letter))
     return "pexlo: " + arg + ": the program has no option -" + arg.substr(1, 1) + " and passes over it (" +
            SeeHelp + ")";
   if (arg.size() > 2)
@@ -117,6 +123,12 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
     if (std::optional<std::string> warning = ProgramOptionWarning(options.programArgs[i]))
       parsed.warnings.push_back(*warning);
   return parsed;
+}
+
+bool HasProgramOption(const HostOptions& options, char letter) {
+  const std::vector<std::string>& args = options.programArgs;
+  return std::any_of(args.begin() + std::min<size_t>(1, args.size()), args.end(),
+                     [letter](const std::string& arg) { return ProgramLetter(arg) == letter; });
 }
 
 namespace {

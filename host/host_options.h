@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "decoder/decoder_api.h"
-#include "frontends/display_choice.h"
 #include "frontends/terminal_mode.h"
 #include "machine/machine_config.h"
 
 namespace host {
 
-using frontends::Display;
 enum class PowerChoice { Battery, External, Host };
 enum class CodePage { Auto, Raw };
 enum class Fit { None, Inside, Fill };
@@ -24,7 +22,7 @@ struct HostOptions {
   bool version = false;
   bool quiet = false;    // no line for a picture not shown or not saved, no progress
   bool verbose = false;  // a line for every picture handled
-  Display display = Display::Auto;
+  std::string display = "auto";  // "none", or a front-end of frontends/frontend_list.h
   int scale = 0;  // the window's; 0: the largest up to 2 that the desktop takes
   frontends::TerminalMode terminal = frontends::TerminalMode::Auto;
   machine::MachineKind kind = machine::MachineKind::MobileGear;
@@ -59,6 +57,10 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args);
+
+// Whether the program's options hold one of this letter (lower case), as the
+// program reads them.
+bool HasProgramOption(const HostOptions& options, char letter);
 
 // The host options and the program's options, for --help.
 std::string HostHelpText();

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "frontends/frontend_list.h"
 #include "host/key_names.h"
 
 namespace host {
@@ -144,6 +145,14 @@ HostOption Path(std::string_view name, std::string form, std::string_view help, 
           }};
 }
 
+// auto, each front-end, none.
+std::vector<std::pair<std::string, std::string>> DisplayChoices() {
+  std::vector<std::pair<std::string, std::string>> words = {{"auto", "auto"}};
+  for (std::string_view name : frontends::FrontendNames) words.emplace_back(name, name);
+  words.emplace_back("none", "none");
+  return words;
+}
+
 std::vector<HostOption> MakeList() {
   return {
       Flag("help", "this text", &HostOptions::help),
@@ -151,10 +160,8 @@ std::vector<HostOption> MakeList() {
       Flag("quiet", "no line for a picture not shown or not saved, and no\nprogress line", &HostOptions::quiet),
       Flag("verbose", "a line for every picture: its DOS name, shown or\nrefused, saved as which file",
            &HostOptions::verbose),
-      Choice<Display>("display", "where the screen is shown: auto picks a window on a\ndesktop, else the terminal, else nowhere",
-                      {{"auto", Display::Auto}, {"window", Display::Window}, {"terminal", Display::Terminal},
-                       {"none", Display::None}},
-                      &HostOptions::display),
+      Choice<std::string>("display", "where the screen is shown: auto picks a window on a\ndesktop, else the terminal, else nowhere",
+                          DisplayChoices(), &HostOptions::display),
       {"scale", Takes::Value, "N", "window scale, 1 to 8 (default: the largest up to 2\nthat fits the desktop)",
        [](const std::string& v, HostOptions& o) {
          auto n = Number(v, 1, 8);

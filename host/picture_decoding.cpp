@@ -24,8 +24,7 @@ bool ShownAsStored(int fd, Fit fit) {
   if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
       !DecodeBmpHead(head, sizeof head, file, info) || BmpVerdictOf(info) != BmpShown)
     return false;
-  int64_t rows = info.biHeight < 0 ? -int64_t{info.biHeight} : info.biHeight;
-  return fit == Fit::None || (info.biWidth <= 640 && rows <= 240);
+  return fit == Fit::None || BmpWithinScreen(info);
 }
 
 int FitMode(Fit fit, bool tiled) {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+
+#include "platform/handheld.h"
 
 namespace host {
 
@@ -53,7 +56,9 @@ std::string HeadOf(const std::filesystem::path& path, size_t n) {
 
 bool IsBmpHead(std::string_view head) { return BeginsWith(head, "BM"); }
 
-bool IsMggHead(std::string_view head) { return BeginsWith(head, std::string_view("\x00\x01", 2)); }
+bool IsMggHead(std::string_view head) {
+  return head.size() >= 2 && (static_cast<uint8_t>(head[0]) | static_cast<uint8_t>(head[1]) << 8) == MggMark;
+}
 
 std::optional<std::string_view> OtherFormatOf(std::string_view head) {
   using namespace std::string_view_literals;

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "host/codepage.h"
+#include "host/watch/picture_opens.h"
 #include "machine/dos_names.h"
-#include "machine/made_pictures.h"
 #include "machine/wildcard.h"
 
 namespace host {
@@ -184,14 +184,14 @@ size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& ru
     if (run.programName.find_first_of("*?") == std::string::npos) {
       ++count;
       std::optional<fs::path> file = handheld.files().resolve(run.programName, false);
-      if (file && machine::OpensPicture(run.programName, "rb")) pictures.push_back(*file);
+      if (file && OpensPicture(run.programName, "rb")) pictures.push_back(*file);
       continue;
     }
     fs::path folder;
     uint16_t error = 0;
     for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error)) {
       ++count;
-      if (machine::OpensPicture(found.dosName, "rb")) pictures.push_back(folder / found.hostName);
+      if (OpensPicture(found.dosName, "rb")) pictures.push_back(folder / found.hostName);
     }
   }
   return count;

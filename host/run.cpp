@@ -20,13 +20,14 @@
 #include "host/host_outputs.h"
 #include "host/host_power.h"
 #include "host/messages.h"
-#include "host/outcomes.h"
 #include "host/parallel_runs.h"
 #include "host/picture_places.h"
 #include "host/png_output.h"
 #include "host/progress.h"
 #include "host/runs_worker.h"
 #include "host/signals.h"
+#include "host/watch/outcomes.h"
+#include "host/watch/shown_picture.h"
 #include "machine/codepage.h"
 #include "machine/machine.h"
 #include "platform/door.h"
@@ -158,23 +159,15 @@ struct HeldConsole {
   }
   ConsoleOutput out;
   ConsoleOutput shown;
-  frontends::Frontend* holder = nullptr;
+  Frontend* holder = nullptr;
   std::string held;
 };
-
-// Whether a program option is given, read as the program reads its options:
-// the first letter after "-", either case, up to the first argument not
-// beginning with "-".
-bool HasProgramOption(const std::vector<std::string>& args, char letter) {
-  for (size_t i = 1; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i)
-    if (args[i].size() > 1 && (args[i][1] == letter || args[i][1] == letter - 'a' + 'A')) return true;
-  return false;
-}
 
 // The program once per run, on the one machine, as a DOS batch file's loop
 // would run it; Esc ends the loop. The runs are places first + 1 on of total.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<PictureRun>& runs, Outcomes& outcomes, size_t first = 0, size_t total = 0) {
+                 const std::vector<PictureRun>& runs, Outcomes& outcomes, ShownPictureWatch& shown, size_t first = 0,
+                 size_t total = 0) {
   if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
     outcomes.beginRun("");
@@ -190,7 +183,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
     std::vector<std::string> run = args;
     run.push_back(picture.programName);
     handheld.setDriveC(picture.driveC);
-    handheld.setRunPlace(static_cast<unsigned>(first + i + 1), static_cast<unsigned>(total ? total : runs.size()));
+    shown.setRunPlace(static_cast<unsigned>(first + i + 1), static_cast<unsigned>(total ? total : runs.size()));
     outcomes.beginRun(picture.argument);
     RunProgram(handheld, run);
     outcomes.endRun();
@@ -199,7 +192,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
 }
 
 // The maker, noting for the run's outcomes what it did with each picture.
-machine::PictureMaker Noted(machine::PictureMaker make, MadeNote& made) {
+PictureMaker Noted(PictureMaker make, MadeNote& made) {
   return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd) {
     machine::MadePicture picture = make(hostPath, fd);
     made = {true, picture.kind, picture.reason, {}};
@@ -214,9 +207,10 @@ struct Launch {
   std::optional<RunsWorker> worker;
 };
 
-int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& launch) {
+int Run(const HostOptions& options, Embedding embedding, const Launch& launch) {
   const RunsWorker* worker = launch.worker ? &*launch.worker : nullptr;
-  bool utf8 = options.codepage == CodePage::Auto && LocaleIsUtf8();
+  bool utf8Locale = LocaleIsUtf8();
+  bool utf8 = options.codepage == CodePage::Auto && utf8Locale;
   bool errorTerminal = worker ? worker->errorTerminal() : isatty(STDERR_FILENO) == 1;
   bool outputTerminal = worker ? worker->outputTerminal() : isatty(STDOUT_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
@@ -226,17 +220,19 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
   std::vector<std::string> args = ProgramArguments(options, utf8);
   machine::MachineConfig config = ConfigOf(options, utf8);
   CheckOutputs(options);
-  bool saving = HasProgramOption(args, 's');
+  bool saving = HasProgramOption(options, 's');
   if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
-  Decoding decoding(options, HasProgramOption(args, 'w'));
+  Decoding decoding(options, HasProgramOption(options, 'w'));
+  // The embedder's maker and front-end live in this process alone.
+  bool embedded = embedding.maker || embedding.openFrontend;
   MadeNote made;  // of the embedder's maker
-  MadeNote* note = maker ? &made : decoding.note();
-  if (maker) {
-    config.pictureMaker = Noted(std::move(maker), made);
+  MadeNote* note = embedding.maker ? &made : decoding.note();
+  if (embedding.maker) {
+    config.fileMaker = MakerOfPictures(Noted(std::move(embedding.maker), made));
   } else {
     if (decoding.makes() == Decoding::Makes::Everything)
       if (std::optional<std::string> why = decoding.loadNow()) throw UsageError("pexlo: " + *why);
-    config.pictureMaker = decoding.maker();
+    config.fileMaker = MakerOfPictures(decoding.maker());
   }
   machine::Trace trace;
   if (!options.trace.empty()) {
@@ -259,14 +255,17 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
   bool usageOnly = !worker && runs.empty() && args.size() < 2;
-  Display shown = usageOnly && options.display == Display::Auto ? Display::None : options.display;
-  std::unique_ptr<frontends::Frontend> frontend =
-      LoadFrontend(shown, handheld, {options.scale, options.terminal}, why);
-  if (!frontend && (options.display == Display::Window || options.display == Display::Terminal))
+  std::string display = usageOnly && options.display == "auto" ? "none" : options.display;
+  ShownPictureWatch shownPicture(handheld);
+  std::unique_ptr<Frontend> frontend = LoadFrontend(display, handheld, shownPicture,
+                                                    {options.scale, options.terminal, utf8Locale},
+                                                    embedding.openFrontend, why);
+  if (!frontend && options.display != "auto" && options.display != "none")
     throw UsageError("pexlo: cannot open the display: " + why);
   SignalGuard signals(handheld);  // after the front-end, whose own handlers it runs
   handheld.keyboard().setLive(frontend.get());
   handheld.setWatcher(frontend.get());
+  shownPicture.setDetailed(frontend != nullptr);
   if (frontend && frontend->ownsTerminal()) console->holder = frontend.get();
   if (console->holder) messages.hold();
   progress.hold(console->holder != nullptr);
@@ -276,8 +275,10 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
 
   Outcomes outcomes(handheld, messages,
                     {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
-  handheld.setFileEvents(&outcomes);
-  unsigned workers = worker ? 1 : WorkersFor(options, {frontend != nullptr, static_cast<bool>(maker), HasProgramOption(args, 'r'), runs.size()});
+  shownPicture.forwardTo(&outcomes);
+  handheld.setFileEvents(&shownPicture);
+  unsigned workers =
+      worker ? 1 : WorkersFor(options, {frontend != nullptr, embedded, HasProgramOption(options, 'r'), runs.size()});
   std::optional<ParallelResult> parallel;
   if (workers > 1)
     parallel = ParallelRuns({options, launch.optionArgs, saving, decoding.makes() == Decoding::Makes::OtherFormats},
@@ -285,7 +286,7 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
                    .run(handheld, runs, workers);
   if (worker) {
     worker->serve(handheld, outcomes, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
-      RunPictures(handheld, args, chunk, outcomes, first, total);
+      RunPictures(handheld, args, chunk, outcomes, shownPicture, first, total);
     });
   } else if (!parallel) {
     if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
@@ -293,12 +294,12 @@ int Run(const HostOptions& options, machine::PictureMaker maker, const Launch& l
       progress.expect(ForeseeRuns(handheld, runs, pictures));
       decoding.foresee(std::move(pictures));
     }
-    RunPictures(handheld, args, runs, outcomes);
+    RunPictures(handheld, args, runs, outcomes, shownPicture);
   }
   decoding.stop();  // what the program did not open costs nothing further
   progress.erase();
   handheld.setFileEvents(nullptr);
-  if (frontend && HasProgramOption(args, 'r')) frontend->linger();  // -r: the last picture stands
+  if (frontend && HasProgramOption(options, 'r')) frontend->linger();  // -r: the last picture stands
   handheld.setWatcher(nullptr);
   handheld.keyboard().setLive(nullptr);
   frontend.reset();
@@ -325,7 +326,7 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv, machine::PictureMaker maker) {
+int RunHost(int argc, char** argv, Embedding embedding) {
   std::vector<std::string> given(argv, argv + argc);
   Launch launch{{}, RunsWorker::Take(given)};
   ParsedCommandLine parsed = ParseHostCommandLine(given);
@@ -336,7 +337,7 @@ int RunHost(int argc, char** argv, machine::PictureMaker maker) {
   if (launch.worker) {
     // The host said its warnings, and writes the trace from what the worker traces.
     parsed.options.trace = launch.worker->traceFile();
-    parsed.options.display = Display::None;
+    parsed.options.display = "none";
   } else {
     for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
     launch.optionArgs.assign(given.begin() + 1, given.end() - static_cast<std::ptrdiff_t>(parsed.options.pictures.size()));
@@ -350,7 +351,7 @@ int RunHost(int argc, char** argv, machine::PictureMaker maker) {
     return 0;
   }
   try {
-    return Run(parsed.options, std::move(maker), launch);
+    return Run(parsed.options, std::move(embedding), launch);
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/made_pictures.h"
+#include "frontends/frontend_entry.h"
+#include "host/watch/picture_opens.h"
 
 namespace machine {
 class Machine;
@@ -17,9 +18,15 @@ namespace host {
 // with argument 0.
 void RunProgram(machine::Machine& handheld, std::vector<std::string> args);
 
+// What an embedder of the host gives in place of its modules: the page has
+// the browser decode pictures and shows every run on its canvas; the tests
+// show runs to a headless front-end.
+struct Embedding {
+  PictureMaker maker;  // makes the pictures the program opens, in place of the decoder module
+  PexloOpenFrontendFunction openFrontend = nullptr;  // opens the front-end of every run shown
+};
+
 // Returns the exit status: 0 after a run, 2 for a bad host command line.
-// maker, when given, makes the pictures the program opens in place of the
-// decoder module (the page has the browser decode them).
-int RunHost(int argc, char** argv, machine::PictureMaker maker = {});
+int RunHost(int argc, char** argv, Embedding embedding = {});
 
 }  // namespace host

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "host/watch/picture_opens.h"
 #include "machine/folder_names.h"
-#include "machine/made_pictures.h"
 #include "machine/wildcard.h"
 
 namespace host {
@@ -177,7 +177,7 @@ Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, c
       fs::path folder;
       uint16_t error = 0;
       for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error)) {
-        bool picture = machine::OpensPicture(found.dosName, "rb");
+        bool picture = OpensPicture(found.dosName, "rb");
         prints.picture(i, folder / found.hostName, picture);
         if (picture) pictures.push_back(folder / found.hostName);
         ++opens[i];
@@ -186,7 +186,7 @@ Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, c
       continue;
     }
     opens[i] = 1;
-    bool picture = machine::OpensPicture(run.programName, "rb");
+    bool picture = OpensPicture(run.programName, "rb");
     std::optional<fs::path> file = handheld.files().resolve(run.programName, false);
     if (file && picture) pictures.push_back(*file);
     // A file not there yet may be one an earlier run writes.

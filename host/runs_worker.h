@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/host_outputs.h"
-#include "host/outcomes.h"
+#include "host/watch/outcomes.h"
 #include "host/picture_places.h"
 #include "machine/machine.h"
 

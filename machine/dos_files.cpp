@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "machine/codepage.h"
 #include "machine/dos_files_host.h"
 #include "machine/dos_names.h"
+#include "platform/handheld.h"
 
 namespace machine {
 
@@ -258,22 +260,17 @@ FILE* EmptyFile() {
 }  // namespace
 
 // The marker files exist as the machine's kind says, whatever drive C: holds.
-FILE* DosFiles::openMarker(const std::vector<std::string>& parts, const std::string& mode) const {
-  bool inSystem = parts.size() == 2;
-  bool exists = inSystem ? config_.kind == MachineKind::MobileGear
-                         : config_.kind == MachineKind::MobileGearRom;
+FILE* DosFiles::openMarker(bool system, const std::string& mode) const {
+  bool exists = system ? config_.kind == MachineKind::MobileGear : config_.kind == MachineKind::MobileGearRom;
   if (!exists || IsWriteMode(mode)) return nullptr;
   return EmptyFile();
 }
 
-namespace {
-
-bool IsMarker(const std::vector<std::string>& parts) {
-  if (parts.empty() || FoldDosName(parts.back()) != "UNIKBROM.REV") return false;
-  return parts.size() == 1 || (parts.size() == 2 && FoldDosName(parts[0]) == "SYSTEM");
+bool DosFiles::isMarker(const std::vector<std::string>& parts, const char* marker) const {
+  std::optional<std::vector<std::string>> of = components(marker);
+  return of && std::equal(parts.begin(), parts.end(), of->begin(), of->end(),
+                          [](const std::string& a, const std::string& b) { return FoldDosName(a) == FoldDosName(b); });
 }
-
-}  // namespace
 
 // A host file that a DOS name stands for; dosPart is the name's last part.
 FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const std::string& dosPart,
@@ -291,7 +288,8 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   if (exclusive && watch_) watch_(host, Temporary::Creating, nullptr);
   auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
   FILE* file = OpenRegularFile(host, mode.c_str(), &made, written);
-  if (file && config_.pictureMaker && OpensPicture(dosName, mode)) file = MadeInstead(file, host, config_.pictureMaker);
+  if (file && config_.fileMaker && !writing)
+    file = MadeInstead(file, {dosName, mode, host, fileno(file)}, config_.fileMaker);
   if (file && creating) change->added(host.filename().string(), DT_REG, dosPart);
   if (file && exclusive) temporaries_[host] = std::move(written);
   if (exclusive && watch_) watch_(host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
@@ -309,8 +307,9 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
   if (!writing && !handedOut_.first.empty() && handedOut_.first == dosName) handed = std::move(handedOut_.second);
   handedOut_.first.clear();
   std::optional<std::vector<std::string>> parts = components(dosName);
-  if (parts && IsMarker(*parts)) {
-    file = openMarker(*parts, mode);
+  bool system = parts && isMarker(*parts, SystemMarkerName);
+  if (system || (parts && isMarker(*parts, RomMarkerName))) {
+    file = openMarker(system, mode);
   } else {
     // The file a search just found is opened as it was found; one gone
     // since is looked up as any name is.

@@ -113,7 +113,10 @@ class DosFiles {
   std::optional<std::string> aliasTarget(const std::filesystem::path& folder, const std::string& dosPart) const;
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
-  FILE* openMarker(const std::vector<std::string>& parts, const std::string& mode) const;
+  // Whether the components are those of a marker file (platform/handheld.h), in either case.
+  bool isMarker(const std::vector<std::string>& parts, const char* marker) const;
+  // system: the marker of the handheld's DOS, else that of its DOS in ROM.
+  FILE* openMarker(bool system, const std::string& mode) const;
   FILE* openHost(const std::filesystem::path& host, const std::string& dosName, const std::string& dosPart,
                  const std::string& mode, std::filesystem::path* hostPath);
   void ended(const std::filesystem::path& hostPath);

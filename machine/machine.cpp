@@ -86,39 +86,6 @@ uint16_t Machine::farCall(FarAddress fn, uint8_t* arg, size_t size) {
   return ax;
 }
 
-// What the program opens to show: its host name, the search's place for
-// it, its size.
-void Machine::noteShown(const std::filesystem::path& hostPath) {
-  shown_.hostName = hostPath.lexically_proximate(config_.driveC).string();
-  shown_.place = searchPlace_;
-  shown_.count = searchCount_;
-  shown_.firstRow = 0;
-  // The size costs another read of the file: taken only while a front-end shows it.
-  shown_.width = shown_.height = 0;
-  if (watcher_) ReadPictureSize(hostPath.string(), shown_.width, shown_.height);
-}
-
-void Machine::noteSearch(const std::string& pattern, uint16_t error) {
-  if (!pattern.empty()) {
-    searchPlace_ = error ? 0 : 1;
-    searchCount_ = 0;
-    // Counting the names lists the folder again: done only while a front-end shows them.
-    if (!error && watcher_) {
-      uint16_t ignored = 0;
-      std::filesystem::path folder;
-      searchCount_ = static_cast<unsigned>(search_.matches(pattern, folder, ignored).size());
-    }
-  } else if (!error && searchPlace_) {
-    ++searchPlace_;
-  }
-}
-
-const ShownPicture& Machine::shown() {
-  if (shown_.height > 240)
-    shown_.firstRow = FirstRowShown(screen_->data(), farHeap_.blocks(), shown_.width, shown_.firstRow);
-  return shown_;
-}
-
 bool Machine::readFar(FarAddress at, void* dst, size_t n) const {
   const uint8_t* src = memory_.resolve(at, n);
   if (!src) {
@@ -154,7 +121,6 @@ FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
   FileEvents::Opened opened;
   FILE* file = files_.open(dosName, mode, &opened.hostPath);
   KeptErrno error;
-  if (file && mode == "rb") noteShown(opened.hostPath);
   if (file && events_) opened.fd = fileno(file);
   if (events_) events_->opened(dosName, mode, error.value(), file ? &opened : nullptr);
   return file;
@@ -180,7 +146,6 @@ int Machine::dosRemove(const std::string& dosName) {
 uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {
   uint16_t error = search_.findFirst(pattern, attr, record);
   KeptErrno kept;
-  noteSearch(pattern, error);
   if (events_) events_->searched(pattern, error, FoundName(error, record));
   return error;
 }
@@ -188,7 +153,6 @@ uint16_t Machine::findFirst(const std::string& pattern, uint16_t attr, uint8_t* 
 uint16_t Machine::findNext(uint8_t* record) {
   uint16_t error = search_.findNext(record);
   KeptErrno kept;
-  noteSearch("", error);
   if (events_) events_->searched("", error, FoundName(error, record));
   return error;
 }

@@ -21,7 +21,6 @@
 #include "machine/power_controller.h"
 #include "machine/registers.h"
 #include "machine/screen_watcher.h"
-#include "machine/shown_picture.h"
 #include "machine/trace.h"
 
 namespace machine {
@@ -60,22 +59,13 @@ class Machine {
   bool readFar(FarAddress at, void* dst, size_t n) const;
 
   // DOS files and directory search as the program reaches them, each told
-  // to the file events, if any, and noting what the program opens to show;
-  // errno is left as the operation left it.
+  // to the file events, if any; errno is left as the operation left it.
   FILE* dosOpen(const std::string& dosName, const std::string& mode);
   int dosRename(const std::string& from, const std::string& to);
   int dosRemove(const std::string& dosName);
   uint16_t findFirst(const std::string& pattern, uint16_t attr, uint8_t* record);
   uint16_t findNext(uint8_t* record);
   void setFileEvents(FileEvents* events) { events_ = events; }
-
-  // What the screen shows now.
-  const ShownPicture& shown();
-  // The picture's place among the host's picture arguments (1-based).
-  void setRunPlace(unsigned place, unsigned count) {
-    shown_.runPlace = place;
-    shown_.runCount = count;
-  }
 
   void setWatcher(ScreenWatcher* watcher) { watcher_ = watcher; }
   // The program touched the machine: a front-end may show the screen now.
@@ -91,8 +81,6 @@ class Machine {
   };
   void installInterrupts();
   void installPorts();
-  void noteShown(const std::filesystem::path& hostPath);
-  void noteSearch(const std::string& pattern, uint16_t error);
 
   MachineConfig config_;
   Trace trace_;
@@ -111,8 +99,6 @@ class Machine {
   std::map<uint16_t, PortHandler> ports_;
   ScreenWatcher* watcher_ = nullptr;
   FileEvents* events_ = nullptr;
-  ShownPicture shown_;
-  unsigned searchPlace_ = 0, searchCount_ = 0;
 };
 
 }  // namespace machine

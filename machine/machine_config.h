@@ -39,7 +39,7 @@ struct MachineConfig {
   // else into this folder, each under the host name it would have there.
   std::filesystem::path outputFolder;
   bool utf8HostNames = false;  // host names are UTF-8, DOS names code page 932
-  PictureMaker pictureMaker;   // none: every picture is read as stored
+  FileMaker fileMaker;         // none: every file is read as stored
 };
 
 }  // namespace machine

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "machine/codepage.h"
-
 namespace machine {
 
 namespace {
@@ -48,32 +46,10 @@ FILE* OpenMade(std::vector<uint8_t> bytes) {
   return file;
 }
 
-// The name's extension, from the first dot of its last component on.
-std::string Extension(const std::string& dosName) {
-  size_t start = 0;
-  for (size_t i = 0; i < dosName.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(dosName[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c == '\\' || c == '/' || c == ':') {
-      start = i + 1;
-    }
-  }
-  size_t dot = dosName.find('.', start);
-  return dot == std::string::npos ? "" : dosName.substr(dot);
-}
-
 }  // namespace
 
-bool OpensPicture(const std::string& dosName, const std::string& mode) {
-  if (mode != "rb") return false;
-  std::string ext = Extension(dosName);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-  return ext != ".mgg";
-}
-
-FILE* MadeInstead(FILE* opened, const std::filesystem::path& hostPath, const PictureMaker& maker) {
-  MadePicture made = maker(hostPath, fileno(opened));
+FILE* MadeInstead(FILE* opened, const OpenedForReading& asked, const FileMaker& maker) {
+  MadePicture made = maker(asked);
   if (made.kind == MadePicture::Kind::AsStored) return opened;
   std::fclose(opened);
   if (made.kind == MadePicture::Kind::Refused) made.bytes.clear();

@@ -1,6 +1,6 @@
-// Drive C: can hand the program a picture file made by the host in place of
-// the file as stored. The machine only serves the bytes; what is made, and
-// how, is the host's affair.
+// Drive C: can hand the program a file made by the host in place of the file
+// as stored. The machine only serves the bytes; which files are made, what
+// and how, is the host's affair.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +19,20 @@ struct MadePicture {
   std::string reason;          // why, when refused: one line, no end
 };
 
-// Asked for each picture file the program opens, with its host path and the
-// descriptor of the file opened, whose position a maker must leave alone.
-using PictureMaker = std::function<MadePicture(const std::filesystem::path& hostPath, int fd)>;
-
-// Whether an open is the program opening a picture to show: for reading in
-// binary mode, and not an MGG file, which is the screen's own format.
-bool OpensPicture(const std::string& dosName, const std::string& mode);
+// Asked for each host file the program opens for reading, with the DOS name
+// and mode it was opened by, its host path and the descriptor of the file
+// opened, whose position a maker must leave alone.
+struct OpenedForReading {
+  const std::string& dosName;
+  const std::string& mode;
+  const std::filesystem::path& hostPath;
+  int fd;
+};
+using FileMaker = std::function<MadePicture(const OpenedForReading& opened)>;
 
 // The file to read in place of the one opened (which it then closes): the
-// made bytes, or none at all for a refused picture, which the program then
-// finds is no picture it shows.
-FILE* MadeInstead(FILE* opened, const std::filesystem::path& hostPath, const PictureMaker& maker);
+// made bytes, or none at all for a refused file, which the program then
+// finds empty.
+FILE* MadeInstead(FILE* opened, const OpenedForReading& asked, const FileMaker& maker);
 
 }  // namespace machine

@@ -1,19 +1,21 @@
 // The part of screen memory the handheld shows, as every output reads it:
 // 640 x 240 pixels of four values (0 white, 1 light grey, 2 dark grey,
 // 3 black), rows of 256 bytes, four pixels a byte with the leftmost in the
-// low bits.
+// low bits (platform/handheld.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/handheld.h"
+
 namespace machine {
 
 struct ShownScreen {
-  static constexpr int Width = 640;
-  static constexpr int Height = 240;
-  static constexpr int Stride = 256;  // bytes from one row to the next
+  static constexpr int Width = ScreenWidth;
+  static constexpr int Height = ScreenRows;
+  static constexpr int Stride = ScreenRowStride;  // bytes from one row to the next
   static constexpr std::size_t Bytes = static_cast<std::size_t>(Stride) * Height;
 
   // The value (0-3) of the pixel at x, y of screen memory.

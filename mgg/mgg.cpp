@@ -59,7 +59,7 @@ bool WriteScreen(FILE* file) {
 void SaveToMgg(const char* pictureName) {
   char dir[DirSize], file[NameSize], base[BaseSize], ext[ExtSize], out[OutSize], temp[OutSize];
   if (!SplitPath(pictureName, dir, DirSize, file, NameSize) || !SplitExt(file, base, BaseSize, ext, ExtSize) ||
-      !JoinPath(out, OutSize, dir, base, ".MGG")) {
+      !JoinPath(out, OutSize, dir, base, MggExtension)) {
     DosPrintf("File Save Fail: %s\n", pictureName);
     return;
   }

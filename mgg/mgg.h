@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-enum { MggMark = 256, MggRows = 240 };
+#include "platform/handheld.h"
+
+enum { MggRows = ScreenRows };
 
 // Two little-endian words, written and read as one block of 4 bytes.
 struct MggHeader {

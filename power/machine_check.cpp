@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/program_state.h"
+#include "platform/handheld.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,9 +23,9 @@ void mbCheckMachine() {
   Int86(0x10, regs);
   if ((regs.ax >> 8) == 0x0F) {
     gProgram.gMachineKind = MachineNoVideoBios;
-  } else if (MarkerOpens("c:\\system\\unikbrom.rev")) {
+  } else if (MarkerOpens(SystemMarkerName)) {
     gProgram.gMachineKind = MachineMobileGear;
-  } else if (MarkerOpens("c:\\unikbrom.rev")) {
+  } else if (MarkerOpens(RomMarkerName)) {
     gProgram.gMachineKind = MachineMobileGearRom;
   } else {
     gProgram.gMachineKind = MachineOther;

@@ -1,18 +1,11 @@
-// Screen memory: 256 rows of 256 bytes at segment B000h. Rows 0-239 and of
-// each bytes 0-159 are shown, four 2-bit pixels to a byte, the leftmost in
-// bits 0-1; 0 white, 1 light grey, 2 dark grey, 3 black.
+// Screen memory: 256 rows of 256 bytes at segment B000h, of which the
+// handheld shows the part that platform/handheld.h describes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-enum {
-  ScreenRowStride = 256,
-  ScreenRows = 240,
-  ScreenRowBytes = 160,
-  ScreenWidth = 640,
-  ScreenMemorySize = 65536,
-};
+#include "platform/handheld.h"
 
 // The first byte of a screen row; single bytes are read and written there.
 uint8_t* ScreenRow(int row);

@@ -13,7 +13,9 @@ echo '#include "machine/machine.h"' >>"$tree/mgg/mgg.cpp"
 echo '#include "host/run.h"' >>"$tree/machine/keyboard.cpp"
 echo '#include "driver/options.h"' >>"$tree/platform/platform.cpp"
 echo '#include <SDL.h>' >>"$tree/host/run.cpp"
-echo '#include <png.h>' >>"$tree/frontends/select.cpp"
+echo '#include <png.h>' >>"$tree/frontends/window.cpp"
+echo '#include "machine/machine.h"' >>"$tree/frontends/terminal.cpp"
+echo '#include "platform/door.h"' >>"$tree/host/watch/outcomes.cpp"
 echo '#include <emscripten.h>' >>"$tree/decoder/module.cpp"
 echo '#include "bmp/row_converters.h"' >>"$tree/decoder/made_bmp.cpp"
 mkdir "$tree/extra" && touch "$tree/extra/thing.cpp"
@@ -22,6 +24,7 @@ status=$?
 want=("bmp/ may not include <unistd.h>" "mgg/ may not include \"machine/machine.h\""
       "machine/ may not include \"host/run.h\"" "platform/ may not include \"driver/options.h\""
       "host/ may not include <SDL.h>" "frontends/ may not include <png.h>"
+      "frontends/ may not include \"machine/machine.h\"" "host/watch/ may not include \"platform/door.h\""
       "decoder/ may not include <emscripten.h>" "decoder/ may not include \"bmp/row_converters.h\""
       "extra/ has sources but no row")
 fail=0

@@ -3,27 +3,10 @@
 // the screen from lossless formats, within a few pixels for photographs.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { AssertSame, DifferingPixels, DifferingShare, LinuxCentres, MggValues, PageRun } from './test_support.mjs';
+import { AssertCentredAs, AssertSame, DifferingShare, LinuxCentres, PageRun, SavedOf } from './test_support.mjs';
 
 const Lossless = { 'alpha.png': [200, 120], 'anim.gif': [160, 80], 'drawing.webp': [240, 80], 'rle.bmp': [184, 96] };
 const Photographs = ['photo.jpg', 'scene.avif', 'turned.jpg'];
-
-// The MGG file saved for a picture, under the name the host gives it.
-function SavedOf(saved, file) {
-  const name = `${path.basename(file).replace(/\.[^.]*$/, '')}.mgg`.toLowerCase();
-  return saved[Object.keys(saved).find((saved) => saved.toLowerCase() === name)];
-}
-
-// The page's screen is Linux's, the picture moved to the middle of a white
-// screen: for the Linux build that still lays it at the top-left corner.
-function AssertCentredAs(onPage, onLinux, [width, height]) {
-  const left = (640 - width) >> 1, top = (240 - height) >> 1;
-  assert.ok(left % 4 === 0 && top % 4 === 0, 'the dither differs where the corner is not 4 pixels apart');
-  const page = MggValues(onPage), linux = MggValues(onLinux), expected = new Uint8Array(640 * 240);
-  for (let y = 0; y < height; ++y)
-    for (let x = 0; x < width; ++x) expected[(y + top) * 640 + x + left] = linux[y * 640 + x];
-  assert.equal(DifferingPixels(page, expected), 0, 'pixels differ from the Linux picture, moved to the middle');
-}
 
 export async function CheckPictures({ page, check, linux, pexlo, sourceDir }) {
   const fixture = (name) => `${sourceDir}/web/fixtures/${name}`;

@@ -2,9 +2,9 @@
 // SOURCE-DIR [SCREENSHOT.png]. Loads the page from the local server, drops
 // pictures, types keys, and compares the canvas, the MGG files, the
 // messages and the exit statuses with those of the Linux program PEXLO;
-// then its pictures of other formats (browser_pictures.mjs), its screen on
-// every screen and its keys (browser_layout.mjs), and the page offline
-// (browser_offline.mjs).
+// then its pictures of other formats (browser_pictures.mjs), its tone
+// controls (browser_tone.mjs), its screen on every screen and its keys
+// (browser_layout.mjs), and the page offline (browser_offline.mjs).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -13,6 +13,7 @@ import path from 'node:path';
 import { CheckLayout } from './browser_layout.mjs';
 import { CheckOffline } from './browser_offline.mjs';
 import { CheckPictures } from './browser_pictures.mjs';
+import { CheckTone } from './browser_tone.mjs';
 import { Browser } from './cdp.mjs';
 import { serve } from './serve.mjs';
 import { AssertSame, Linux, PageRun, ZipEntries } from './test_support.mjs';
@@ -114,6 +115,17 @@ try {
     assert.equal(onPage.err, 'pexlo: -w.bmp: left out: the program would read a name beginning with "-" as an option\n');
   });
 
+  await check('a picture saved over the MGG file dropped beside it is saved again when dropped alone', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pexlo-web-'));
+    fs.copyFileSync(`${sourceDir}/samples/TILE4.BMP`, `${dir}/TILE4.BMP`);
+    fs.writeFileSync(`${dir}/TILE4.MGG`, Buffer.concat([Buffer.from([0, 1, 0xf0, 0]), Buffer.alloc(240 * 256)]));
+    const beside = await PageRun(page, [`${dir}/TILE4.BMP`, `${dir}/TILE4.MGG`], ['-r', '-s']);
+    const alone = await PageRun(page, [`${dir}/TILE4.BMP`], ['-r', '-s']);
+    fs.rmSync(dir, { recursive: true, force: true });
+    assert.equal(beside.err, '', 'saved over the MGG file dropped');
+    AssertSame(alone, linux([`${sourceDir}/samples/TILE4.BMP`], ['-r', '-s', 'TILE4.BMP']), ['TILE4.MGG']);
+  });
+
   // One name in code page 932, and two with a character it lacks (one beyond
   // U+FFFF), which the Linux program sees under an alias.
   await check('pictures named in other than ASCII: shown, saved and downloaded under the names Linux gives', async () => {
@@ -149,6 +161,7 @@ try {
 
   const context = { browser, page, check, linux, pexlo, sourceDir, pageDir: path.resolve(pageDir), server };
   await CheckPictures(context);
+  await CheckTone(context);
   await CheckLayout(context);
   await CheckOffline(context);
   await check('no error thrown on the page', async () => assert.deepEqual(page.errors, []));

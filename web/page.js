@@ -16,6 +16,7 @@
   const pictures = new BrowserPictures(planFit);
   const original = new OriginalView($('original'));
   const waits = new WaitLine($('wait'));
+  const tone = new ToneControls($('tone'), () => retone());
   let queue = Promise.resolve();
   let pending = false;
   let pexlo = null;
@@ -25,6 +26,13 @@
   let shown = { name: '', width: 0, height: 0, firstRow: 0 };
   let opened = false;  // a picture was opened that is not yet shown
   let printed = [];  // the last bytes the program has printed since its last wait
+  let batch = null;  // the pictures last dropped: {given, names}
+  let runNames = [];  // the pictures the last run was given, of that drop
+  // The picture on the screen as it was opened, {name, tone}, tone null
+  // where none reaches it; null for none or an MGG file.
+  let current = null;
+  let madeTone = '';  // the tone the program's side last asked for, as Linux options
+  let retoning = false;  // a run that shows the picture again with the tone now set is waiting to begin
 
   // How the program's side fits a picture of width x height (fit: 1 inside, 2 fill).
   function planFit(width, height, fit, jpeg) {
@@ -45,8 +53,13 @@
     }
     context.putImageData(frame, 0, 0);
     $('status').textContent = status;
+    // A picture shown that was not opened as one is an MGG file, which the
+    // browser does not show and no tone changes; a run begins with none.
     if (picture.name !== shown.name) {
-      if (!opened) original.clear();  // an MGG file, which the browser does not show
+      if (!opened && picture.name) {
+        original.clear();
+        current = null;
+      }
       opened = false;
     }
     shown = picture;
@@ -148,9 +161,12 @@
     printed = [];
   }
 
-  // What became of a picture the program opened: the original beside the screen.
-  function pictureOpened(path, made) {
+  // What became of a picture the program opened: the original beside the
+  // screen; made: decoded by the browser ({shown, plan}), else null; toned:
+  // reached by the tone then set, whatever it is.
+  function pictureOpened(path, made, toned) {
     opened = true;
+    current = { name: path.split('/').pop(), tone: toned ? madeTone : null };
     waits.picture();
     if (made) original.showMade(made.shown, { ...made.plan, centred: centred(waits.options) });
     else original.showStored(() => pexlo.FS.readFile(path));
@@ -209,28 +225,63 @@
   // glob gives them; a run already going is ended first.
   function showFiles(files) {
     if (running) stop();
+    const given = files.map(({ name, bytes }) => ({ name: name.replace(/[/\\]/g, '_'), bytes }));
+    given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    const dropped = { given, names: given.map((file) => file.name) };
+    batch = dropped;
+    current = null;
     queue = queue.then(async () => {
       usage = false;
       clearDriveC();
-      const given = files.map(({ name, bytes }) => ({ name: name.replace(/[/\\]/g, '_'), bytes }));
       for (const { name, bytes } of given) pexlo.FS.writeFile(`${DriveC}/${name}`, bytes);
-      given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-      const names = given.map((file) => file.name);
       // The program reads an argument beginning with "-" as an option, so a
       // file named so is said to be left out, never handed over as one.
-      const pictureNames = names.filter((n) => !n.startsWith('-'));
-      for (const n of names.filter((n) => n.startsWith('-')))
+      const pictureNames = dropped.names.filter((n) => !n.startsWith('-'));
+      for (const n of dropped.names.filter((n) => n.startsWith('-')))
         note(`pexlo: ${n}: left out: the program would read a name beginning with "-" as an option\n`);
       if (!pictureNames.length) return 1;
       canvas.focus();
-      const options = programOptions();
-      printed = [];
-      foresee(given.filter((file) => !file.name.startsWith('-')));
-      const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...pictureNames], options);
-      collectSaved(new Set(names));
-      return status;
+      return runPictures(dropped, pictureNames);
     });
     return queue;
+  }
+
+  // One run of the program on pictures of a drop, with the page's choices
+  // as they stand; the MGG files it saves become downloads.
+  async function runPictures(dropped, names) {
+    const options = programOptions();
+    const named = new Set(names);
+    runNames = names;
+    printed = [];
+    foresee(dropped.given.filter((file) => named.has(file.name)));
+    const status = await run(['pexlo', `--power=${$('power').value}`, '--', ...options, ...names], options);
+    collectSaved(new Set(dropped.names));
+    if (!stopping) retone();
+    return status;
+  }
+
+  // The tone has changed, or a run has ended: the picture on the screen,
+  // if it was made with another tone, is shown again with the tone now set.
+  // While the run waits at it, the run ends there (Esc) and a new one goes
+  // on from it; while the run converts, the pictures it opens next take the
+  // new tone and its end looks again; after the run, the program runs
+  // again on that picture alone. One such run at a time waits to begin.
+  function retone() {
+    if (!batch || current?.tone == null || retoning || current.tone === tone.options().join(' ')) return;
+    if (running && !waits.kind) return;
+    const at = runNames.indexOf(current.name);
+    if (at < 0) return;
+    const dropped = batch;
+    const names = running ? runNames.slice(at) : [current.name];
+    retoning = true;
+    if (running) stop();
+    queue = queue.then(() => {
+      retoning = false;
+      if (batch !== dropped) return 1;  // dropped since: those pictures are shown instead
+      // The MGG files given as they were dropped, should the run have saved over one.
+      for (const { name, bytes } of dropped.given) if (/\.mgg$/i.test(name)) pexlo.FS.writeFile(`${DriveC}/${name}`, bytes);
+      return runPictures(dropped, names);
+    });
   }
 
   async function readFiles(list) {
@@ -239,8 +290,9 @@
 
   // Keys reach the program while it runs, wherever the page's focus is,
   // except in the choices being made.
+  const Choosing = 'select, input[type=text], input[type=range], input[type=color], textarea';
   function onKey(e) {
-    if (!running || e.ctrlKey || e.altKey || e.metaKey || e.target.closest?.('select, input[type=text], textarea')) return;
+    if (!running || e.ctrlKey || e.altKey || e.metaKey || e.target.closest?.(Choosing)) return;
     if (press(e.code, e.key, e.shiftKey)) e.preventDefault();
   }
 
@@ -263,6 +315,25 @@
     waits.onChange = () => canvas.classList.toggle('scrolling', waits.scrolling);
   }
 
+  // Emscripten's file system keeps a file that a rename replaces among its
+  // names, where it is found again once the new file is removed, and a file
+  // of that name can then be made no more ("File exists"): a file that a
+  // rename replaces is removed just before.
+  function MendRename(fs) {
+    const rename = fs.rename;
+    fs.rename = (from, to) => {
+      const source = fs.lookupPath(from).node;  // none: refused as the rename refuses it
+      let replaced = null;
+      try {
+        replaced = fs.lookupPath(to).node;
+      } catch {
+        // nothing there to replace
+      }
+      if (replaced && replaced !== source && fs.isFile(replaced.mode) && fs.isFile(source.mode)) fs.unlink(to);
+      return rename(from, to);
+    };
+  }
+
   // For the browser test and the console: what the page holds.
   window.pexloPage = {
     waits: 0,  // the waits for a key begun so far
@@ -272,6 +343,7 @@
     outputText,
     press,
     zip,
+    toneOptions: () => tone.options(),  // the Linux options of the tone set
   };
 
   KeepScreenSize(document.querySelector('main'), [canvas, $('original')], (w, h) => original.resize(w, h));
@@ -289,7 +361,14 @@
     onWait: waitBegins,
     onOpened: pictureOpened,
     pictures,
-    preRun: [(m) => m.FS.init(() => null, (b) => write('out', b), (b) => write('err', b))],
+    tone: () => {
+      madeTone = tone.options().join(' ');
+      return tone.values();
+    },
+    preRun: [(m) => {
+      m.FS.init(() => null, (b) => write('out', b), (b) => write('err', b));
+      MendRename(m.FS);
+    }],
   }).then((m) => {
     pexlo = m;
     m.FS.mkdir(DriveC);

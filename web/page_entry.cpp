@@ -9,22 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend_loader.h"
 #include "host/run.h"
 #include "web/page_frontend.h"
 #include "web/page_keys.h"
 #include "web/page_maker.h"
-
-namespace host {
-
-// On the page every run that is shown is shown on the canvas.
-std::unique_ptr<frontends::Frontend> LoadFrontend(frontends::Display choice, machine::Machine& handheld,
-                                                  const frontends::FrontendSettings&, std::string&) {
-  if (choice == frontends::Display::None) return nullptr;
-  return std::make_unique<web::PageFrontend>(handheld);
-}
-
-}  // namespace host
 
 namespace {
 
@@ -38,7 +26,7 @@ extern "C" {
 // Runs the host's command line, given as `count` arguments separated by
 // NUL bytes (argument 0 first), with the page's choices for pictures of
 // other formats (fit: 1 inside, 2 fill); returns the exit status.
-EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decodeRefused, int centred) {
+EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, int decode, int centred) {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) {
     args.emplace_back(joined);
@@ -47,8 +35,9 @@ EMSCRIPTEN_KEEPALIVE int PexloPageRun(const char* joined, int count, int fit, in
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  web::PictureChoices choices{FitOf(fit), decodeRefused != 0, centred != 0};
-  int status = host::RunHost(count, argv.data(), web::PageMaker(choices));
+  web::PictureChoices choices{FitOf(fit), decode != 0, centred != 0};
+  // Every run that is shown is shown on the canvas.
+  int status = host::RunHost(count, argv.data(), {web::PageMaker(choices), web::PageFrontend::Open});
   std::fflush(stdout);
   std::fflush(stderr);
   return status;

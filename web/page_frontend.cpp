@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 
 // The screen as one value a pixel, 640 x 240, the status text, and the
@@ -19,7 +20,7 @@ PageFrontend* shown = nullptr;
 
 }  // namespace
 
-PageFrontend::PageFrontend(machine::Machine& handheld) : handheld_(handheld) { shown = this; }
+PageFrontend::PageFrontend(const frontends::MachineLink& handheld) : handheld_(handheld) { shown = this; }
 
 PageFrontend::~PageFrontend() {
   present();
@@ -27,10 +28,10 @@ PageFrontend::~PageFrontend() {
 }
 
 void PageFrontend::present() {
-  machine::ReadScreenValues(handheld_.screen().data(), values_);
-  const machine::ShownPicture& shown = handheld_.shown();
-  pexlo_page_show(values_.data(), frontends::StatusText(handheld_, true).c_str(), shown.hostName.c_str(), shown.width,
-                  shown.height, shown.firstRow);
+  machine::ReadScreenValues(handheld_.screen(), values_);
+  std::string status = handheld_.status(true);
+  PexloShownPicture shown = handheld_.shown();
+  pexlo_page_show(values_.data(), status.c_str(), shown.host_name, shown.width, shown.height, shown.first_row);
 }
 
 // The run is over: the canvas keeps the picture, and the page is free at once.
@@ -44,17 +45,24 @@ void PageFrontend::onActivity() {
   emscripten_sleep(0);
 }
 
-void PageFrontend::waitForKeys(machine::Keyboard& keyboard, std::chrono::milliseconds limit) {
+void PageFrontend::waitForKeys(std::chrono::milliseconds limit) {
   present();
   if (!waiting_) pexlo_page_waits();
   waiting_ = true;
   if (pressed_.empty() && !closed_) emscripten_sleep(static_cast<unsigned>(limit.count()));
   // Keys beyond the buffer's room wait for the next wait, none lost.
-  while (!pressed_.empty() && keyboard.waiting() < machine::Keyboard::Capacity) {
-    keyboard.type(pressed_.front());
+  while (!pressed_.empty() && handheld_.type(pressed_.front())) {
     pressed_.pop_front();
     waiting_ = false;
   }
+}
+
+int PageFrontend::Open(const PexloFrontendRequest* request, const PexloMachineLink* machine, PexloFrontend* frontend,
+                       char* why, size_t whySize) {
+  auto open = [](const PexloFrontendRequest&, const frontends::MachineLink& handheld, std::string&) {
+    return std::make_unique<PageFrontend>(handheld);
+  };
+  return frontends::OpenInto(open, *request, *machine, *frontend, why, whySize);
 }
 
 void PageFrontend::Press(uint16_t key) {

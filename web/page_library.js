@@ -31,8 +31,14 @@ mergeInto(LibraryManager.library, {
       return 1;
     });
   },
-  // A picture the program opened: made by the browser (1), or read as stored.
-  pexlo_page_opened: function (path, made) {
-    if (Module.onOpened) Module.onOpened(UTF8ToString(path), made ? Module.pictures.last : null);
+  // A picture the program opened: decoded by the browser (1), or read from
+  // its file as stored; reached by the tone (1), or not whatever it is.
+  pexlo_page_opened: function (path, decoded, toned) {
+    if (Module.onOpened) Module.onOpened(UTF8ToString(path), decoded ? Module.pictures.last : null, toned !== 0);
+  },
+  // The tone as the page's controls set it now: auto levels (0 or 1),
+  // gamma, contrast, brightness, the background's red, green and blue.
+  pexlo_page_tone: function (values) {
+    if (Module.tone) HEAPF64.set(Module.tone(), values >> 3);
   },
 });

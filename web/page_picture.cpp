@@ -1,16 +1,16 @@
 #include "web/page_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "decoder/bmp_headers.h"
+#include "decoder/tone.h"
+#include "platform/handheld.h"
 
 namespace web {
 
 namespace {
-
-constexpr int ScreenWidth = 640;
-constexpr int ScreenHeight = 240;
 
 struct Shrinks {
   double across, down;
@@ -19,7 +19,7 @@ struct Shrinks {
 // The same shrink both ways, that of the side that must shrink most (inside)
 // or least (fill); never below 1, nor so far that a side would vanish.
 Shrinks ShrinksOf(int width, int height, PageFit fit) {
-  double across = static_cast<double>(width) / ScreenWidth, down = static_cast<double>(height) / ScreenHeight;
+  double across = static_cast<double>(width) / ScreenWidth, down = static_cast<double>(height) / ScreenRows;
   double shrink = std::max(1.0, fit == PageFit::Fill ? std::min(across, down) : std::max(across, down));
   return {std::min(shrink, static_cast<double>(width)), std::min(shrink, static_cast<double>(height))};
 }
@@ -42,8 +42,24 @@ std::vector<uint8_t> WhiteBmp(int width, int height) {
   return bmp;
 }
 
-// A channel over white by its opacity, rounded down.
-uint8_t OverWhite(uint8_t value, uint8_t alpha) { return static_cast<uint8_t>((value * alpha + 255 * (255 - alpha)) / 255); }
+// A channel over the background's by its opacity, rounded down.
+uint8_t Over(uint8_t value, uint8_t alpha, int background) {
+  return static_cast<uint8_t>((value * alpha + background * (255 - alpha)) / 255);
+}
+
+// The background's red, green and blue, whole numbers from 0 to 255.
+std::array<int, 3> BackgroundOf(const PexloTone& tone) {
+  std::vector<double> rgb = decoder::BackgroundOf(&tone, 3, 255);
+  return {static_cast<int>(rgb[0]), static_cast<int>(rgb[1]), static_cast<int>(rgb[2])};
+}
+
+// One row of pixels into a BMP row: blue, green, red.
+void WriteRow(const uint8_t* in, int width, int channels, const std::array<int, 3>& background, uint8_t* out) {
+  for (int x = 0; x < width; ++x, in += channels, out += 3) {
+    uint8_t alpha = channels == 4 ? in[3] : 255;
+    for (int c = 0; c < 3; ++c) out[c] = Over(in[2 - c], alpha, background[2 - c]);
+  }
+}
 
 }  // namespace
 
@@ -58,27 +74,25 @@ FitPlan PlanFit(int width, int height, PageFit fit, bool jpeg) {
   plan.scaledWidth = Scaled(width, shrinks.across);
   plan.scaledHeight = Scaled(height, shrinks.down);
   plan.width = std::min(plan.scaledWidth, ScreenWidth);
-  plan.height = std::min(plan.scaledHeight, ScreenHeight);
+  plan.height = std::min(plan.scaledHeight, ScreenRows);
   plan.left = (plan.scaledWidth - plan.width) / 2;
   plan.top = (plan.scaledHeight - plan.height) / 2;
   return plan;
 }
 
-std::vector<uint8_t> MadeBmp(const uint8_t* rgba, int width, int height, bool centred) {
-  bool framed = centred && (width < ScreenWidth || height < ScreenHeight);
-  int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenHeight : height;
+std::vector<uint8_t> MadeBmp(const PagePixels& pixels, bool centred, const PexloTone& tone) {
+  int width = decoder::MadeWidth(pixels.width), height = pixels.height;
+  bool framed = centred && (width < ScreenWidth || height < ScreenRows);
+  int outWidth = framed ? ScreenWidth : width, outHeight = framed ? ScreenRows : height;
   int left = (outWidth - width) / 2, top = (outHeight - height) / 2;
-  size_t rowBytes = decoder::BmpRowBytes(outWidth);
+  size_t rowBytes = decoder::BmpRowBytes(outWidth), inBytes = static_cast<size_t>(pixels.width) * pixels.channels;
   std::vector<uint8_t> bmp = WhiteBmp(outWidth, outHeight);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = rgba + static_cast<size_t>(y) * width * 4;
-    uint8_t* out = &bmp[decoder::BmpHeadersSize + static_cast<size_t>(outHeight - 1 - top - y) * rowBytes + left * 3];
-    for (int x = 0; x < width; ++x, in += 4, out += 3) {
-      out[0] = OverWhite(in[2], in[3]);
-      out[1] = OverWhite(in[1], in[3]);
-      out[2] = OverWhite(in[0], in[3]);
-    }
-  }
+  std::array<int, 3> background = BackgroundOf(tone);
+  // The picture's rows, bottom-up: the lowest in the file is its last.
+  uint8_t* lowest = &bmp[decoder::BmpHeadersSize + static_cast<size_t>(outHeight - top - height) * rowBytes + left * 3];
+  for (int y = 0; y < height; ++y)
+    WriteRow(pixels.first + y * inBytes, width, pixels.channels, background, lowest + (height - 1 - y) * rowBytes);
+  decoder::ApplyTone(tone, {lowest, width, height, rowBytes});
   return bmp;
 }
 

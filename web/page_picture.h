@@ -1,11 +1,14 @@
-// A picture the browser decoded, made into the 24-bit BMP the program is
-// handed, as the Linux decoder makes one: scaled to the screen by the same
-// rule, laid over white, and, when smaller than the screen, in the middle of
-// a white screen.
+// A picture the browser decoded, or a BMP file read as the handheld shows
+// it, made into the 24-bit BMP the program is handed, as the Linux decoder
+// makes one: scaled to the screen by the same rule, laid over its
+// background, its levels through the tone, and, when smaller than the
+// screen, in the middle of a white screen.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "decoder/decoder_api.h"
 
 namespace web {
 
@@ -25,9 +28,18 @@ struct FitPlan {
 // the shrink allows), as the Linux decoder reads it.
 FitPlan PlanFit(int width, int height, PageFit fit, bool jpeg);
 
-// The BMP file of a picture given as unpremultiplied RGBA rows, top row
-// first: transparent parts laid over white; when centred and smaller than
-// the screen, in the middle of a white 640 x 240 picture.
-std::vector<uint8_t> MadeBmp(const uint8_t* rgba, int width, int height, bool centred);
+// A picture's rows, top row first: red, green, blue and, with four
+// channels, an opacity the colours are not multiplied by.
+struct PagePixels {
+  const uint8_t* first;
+  int width, height;
+  int channels;  // 3 or 4
+};
+
+// The BMP file of a picture: transparent parts laid over the tone's
+// background, cut to the columns a made BMP holds, its levels through the
+// tone; when centred and smaller than the screen, in the middle of a white
+// 640 x 240 picture, which the tone leaves white.
+std::vector<uint8_t> MadeBmp(const PagePixels& pixels, bool centred, const PexloTone& tone);
 
 }  // namespace web

@@ -48,6 +48,8 @@ TEST(PagePicture, FillKeepsTheMiddleOfTheScaledPicture) {
   EXPECT_EQ(PlanFit(4000, 3000, PageFit::Inside, true), (FitPlan{320, 240, 0, 0, 320, 240}));
 }
 
+constexpr PexloTone None = PexloNoTone;
+
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -63,7 +65,7 @@ std::array<int, 3> Pixel(const std::vector<uint8_t>& bmp, int x, int y) {
 TEST(PagePicture, MadeBmpLaysTransparencyOverWhiteInTheMiddleOfTheScreen) {
   // Three pixels: opaque red, half-transparent blue, transparent black.
   const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 200, 128, 0, 0, 0, 0};
-  std::vector<uint8_t> bmp = MadeBmp(rgba, 3, 1, true);
+  std::vector<uint8_t> bmp = MadeBmp({rgba, 3, 1, 4}, true, None);
   ASSERT_EQ(bmp.size(), 54u + 1920u * 240u);
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(U32(bmp, 2), bmp.size());
@@ -84,7 +86,7 @@ TEST(PagePicture, MadeBmpLaysTransparencyOverWhiteInTheMiddleOfTheScreen) {
 
 TEST(PagePicture, MadeBmpAsItIsForWallpaperAndAtFullSize) {
   const uint8_t rgba[] = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255};
-  std::vector<uint8_t> bmp = MadeBmp(rgba, 3, 2, false);
+  std::vector<uint8_t> bmp = MadeBmp({rgba, 3, 2, 4}, false, None);
   // Rows of 9 bytes padded to 12, bottom row first.
   const std::vector<uint8_t> rows = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0, 30, 20, 10, 60, 50, 40, 90, 80, 70, 0, 0, 0};
   ASSERT_EQ(bmp.size(), 54 + rows.size());
@@ -94,7 +96,52 @@ TEST(PagePicture, MadeBmpAsItIsForWallpaperAndAtFullSize) {
   EXPECT_EQ(U32(bmp, 34), 24u);
 
   std::vector<uint8_t> screen(640 * 240 * 4, 255);
-  EXPECT_EQ(MadeBmp(screen.data(), 640, 240, true).size(), 54u + 1920u * 240u);
+  EXPECT_EQ(MadeBmp({screen.data(), 640, 240, 4}, true, None).size(), 54u + 1920u * 240u);
+}
+
+// The tone reaches the picture alone: its levels are its own, and the white
+// screen around it, like the screen beyond the picture on Linux, stays white.
+TEST(PagePicture, MadeBmpTonesThePictureOverItsBackgroundAndLeavesTheScreenAroundIt) {
+  // Two opaque greys and a half-transparent blue.
+  const uint8_t rgba[] = {100, 100, 100, 255, 150, 150, 150, 255, 0, 0, 200, 128};
+  PexloTone grey = PexloNoTone;
+  grey.background[0] = grey.background[1] = grey.background[2] = 128;
+  std::vector<uint8_t> over = MadeBmp({rgba, 3, 1, 4}, true, grey);
+  EXPECT_EQ(Pixel(over, 320, 119), (std::array<int, 3>{164, 63, 63}));  // (200 * 128 + 128 * 127) / 255, rounded down
+  EXPECT_EQ(Pixel(over, 0, 0), (std::array<int, 3>{255, 255, 255}));
+
+  PexloTone stretched = PexloNoTone;
+  stretched.autoLevels = 1;
+  for (bool centred : {true, false}) {
+    std::vector<uint8_t> bmp = MadeBmp({rgba, 2, 1, 4}, centred, stretched);
+    int left = centred ? 319 : 0, top = centred ? 119 : 0;
+    EXPECT_EQ(Pixel(bmp, left, top), (std::array<int, 3>{0, 0, 0})) << centred;
+    EXPECT_EQ(Pixel(bmp, left + 1, top), (std::array<int, 3>{255, 255, 255})) << centred;
+  }
+  EXPECT_EQ(Pixel(MadeBmp({rgba, 2, 1, 4}, true, stretched), 0, 0), (std::array<int, 3>{255, 255, 255}));
+
+  PexloTone darker = PexloNoTone;
+  darker.brightness = -50;
+  std::vector<uint8_t> bmp = MadeBmp({rgba, 3, 1, 4}, true, darker);
+  EXPECT_EQ(Pixel(bmp, 318, 119), (std::array<int, 3>{0, 0, 0}));  // 100 - 127.5, held at 0
+  EXPECT_EQ(Pixel(bmp, 319, 119), (std::array<int, 3>{23, 23, 23}));
+  EXPECT_EQ(Pixel(bmp, 0, 0), (std::array<int, 3>{255, 255, 255}));
+}
+
+// Pixels of three channels, as a BMP file the handheld shows is read, are
+// opaque; a picture wider than the program's rows hold is cut to them.
+TEST(PagePicture, MadeBmpOfRgbRowsIsCutToTheWidestMadeRow) {
+  constexpr int Width = 21900, Kept = 21844;
+  std::vector<uint8_t> rgb(static_cast<size_t>(Width) * 3 * 2);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i / 3 % 251);
+  std::vector<uint8_t> bmp = MadeBmp({rgb.data(), Width, 2, 3}, false, None);
+  EXPECT_EQ(U32(bmp, 18), static_cast<uint32_t>(Kept));
+  ASSERT_EQ(bmp.size(), 54u + 2u * 65532u);
+  for (int y : {0, 1})
+    for (int x : {0, 1, Kept - 1}) {
+      int v = (y * Width + x) % 251;
+      EXPECT_EQ(Pixel(bmp, x, y), (std::array<int, 3>{v, v, v})) << x << ", " << y;
+    }
 }
 
 }  // namespace

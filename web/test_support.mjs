@@ -99,12 +99,7 @@ export const Keys = {
 };
 
 // The page given files with some program options ticked and its choices for
-// other pictures made ({fit: 1 or 2, decode}), keys typed once the run has
-// begun, one at each wait; then Space, as the Linux program gets it at
-// every wait once its keys are used up. keys may instead be a function,
-// called at each wait with its number, that acts for the person. Resolves
-// to the run's status, time, canvas, saved files, zip, status line and
-// output, and the wait line at each wait.
+// other pictures made ({fit: 1 or 2, decode}), followed as FollowRun does.
 export async function PageRun(page, files, options, keys = [], choices = {}) {
   const given = files.map((f) => ({ name: path.basename(f), data: fs.readFileSync(f).toString('base64') }));
   await page.evaluate(`(() => {
@@ -118,7 +113,18 @@ export async function PageRun(page, files, options, keys = [], choices = {}) {
     window.run = pexloPage.showFiles(files).then((status) => ({ status, ms: performance.now() - started }));
     window.run.then(() => { window.runDone = window.run; });
     return 0; })()`);
-  let waits = 0;
+  return FollowRun(page, keys);
+}
+
+// Follows the run the page's window.run stands for: keys typed once it has
+// begun, one at each wait; then Space, as the Linux program gets it at
+// every wait once its keys are used up. keys may instead be a function,
+// called at each wait with its number, that acts for the person; the
+// first `answered` waits are passed over, answered already. Resolves to the
+// run's status, time, canvas, saved files, zip, status line and output, and
+// the wait line at each wait.
+export async function FollowRun(page, keys = [], answered = 0) {
+  let waits = answered;
   const lines = [];
   for (const queue = typeof keys === 'function' ? [] : [...keys]; ;) {
     const [now, done, line] = await page.evaluate("[pexloPage.waits, window.runDone === window.run, document.getElementById('wait').textContent]");
@@ -132,6 +138,12 @@ export async function PageRun(page, files, options, keys = [], choices = {}) {
     await new Promise((resolve) => setTimeout(resolve, 5));
   }
   const { status, ms } = await page.evaluate('window.run');
+  return { status, ms, lines, ...(await PageState(page)) };
+}
+
+// What the page holds now: its canvas (one value a pixel), saved files, zip,
+// status line, and the output since window.before.
+export async function PageState(page) {
   const result = await page.evaluate(`(() => {
     const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 240).data;
     let shot = '';
@@ -142,7 +154,24 @@ export async function PageRun(page, files, options, keys = [], choices = {}) {
     return { shot, saved, zip: base64(pexloPage.zip()), shown: document.getElementById('status').textContent,
              out: pexloPage.outputText('out').slice(before.out), err: pexloPage.outputText('err').slice(before.err) }; })()`);
   for (const name in result.saved) result.saved[name] = Buffer.from(result.saved[name], 'base64');
-  return { status, ms, lines, ...result, zip: Buffer.from(result.zip, 'base64') };
+  return { ...result, zip: Buffer.from(result.zip, 'base64') };
+}
+
+// The MGG file saved for a picture, under the name the host gives it.
+export function SavedOf(saved, file) {
+  const name = `${path.basename(file).replace(/\.[^.]*$/, '')}.mgg`.toLowerCase();
+  return saved[Object.keys(saved).find((saved) => saved.toLowerCase() === name)];
+}
+
+// The page's screen is Linux's, the picture moved to the middle of a white
+// screen: for the Linux build that still lays it at the top-left corner.
+export function AssertCentredAs(onPage, onLinux, [width, height]) {
+  const left = (640 - width) >> 1, top = (240 - height) >> 1;
+  assert.ok(left % 4 === 0 && top % 4 === 0, 'the dither differs where the corner is not 4 pixels apart');
+  const page = MggValues(onPage), linux = MggValues(onLinux), expected = new Uint8Array(640 * 240);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) expected[(y + top) * 640 + x + left] = linux[y * 640 + x];
+  assert.equal(DifferingPixels(page, expected), 0, 'pixels differ from the Linux picture, moved to the middle');
 }
 
 export function AssertSame(onPage, onLinux, names) {

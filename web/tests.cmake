@@ -3,7 +3,7 @@ add_executable(page_keys_test ${CMAKE_CURRENT_LIST_DIR}/page_keys_test.cpp)
 target_link_libraries(page_keys_test PRIVATE pexlo_keys GTest::gtest_main)
 gtest_discover_tests(page_keys_test)
 add_executable(page_picture_test ${CMAKE_CURRENT_LIST_DIR}/page_picture_test.cpp ${CMAKE_CURRENT_LIST_DIR}/page_picture.cpp
-  ${CMAKE_SOURCE_DIR}/decoder/bmp_headers.cpp)
+  ${CMAKE_SOURCE_DIR}/decoder/bmp_headers.cpp ${CMAKE_SOURCE_DIR}/decoder/tone.cpp)
 target_include_directories(page_picture_test PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(page_picture_test PRIVATE GTest::gtest_main)
 gtest_discover_tests(page_picture_test)

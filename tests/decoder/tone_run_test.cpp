@@ -114,4 +114,26 @@ TEST_F(TonedRun, ADrawingOverTransparencyShowsOverTheBackgroundChosen) {
   }
 }
 
+// A picture wider than the made BMP's rows hold is toned over the columns
+// kept: its levels are those of the cut picture, black and white beyond the
+// cut count for nothing, and no row is read past its end.
+TEST(TonedWidePicture, IsToneOverTheColumnsTheMadeBmpKeeps) {
+  constexpr int32_t Kept = 21844;  // the widest 24-bit row the program holds
+  auto picture = [](int32_t width) {
+    tools::BmpPicture p = LowContrastPhotograph();
+    p.width = width;
+    auto left = p.pixel;
+    p.pixel = [left](int32_t x, int32_t y) { return x < Kept ? left(x % 640, y) : x % 2 ? 0xFFFFFFu : 0u; };
+    return p;
+  };
+  TempDrive drive;
+  drive.write("WIDE.BMP", tools::EncodeBmp(picture(40000)));
+  drive.write("CUT.BMP", tools::EncodeBmp(picture(Kept)));
+  RunResult wide = Show(drive, {"--decode", "--tone=auto"}, "WIDE.BMP");
+  RunResult cut = Show(drive, {"--decode", "--tone=auto"}, "CUT.BMP");
+  EXPECT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(wide.screen, cut.screen);
+  EXPECT_NE(cut.screen, Show(drive, {}, "CUT.BMP").screen);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/frontend.h"
+#include "machine/shown_screen.h"
 
 namespace {
 

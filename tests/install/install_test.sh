@@ -148,11 +148,15 @@ files_of() { (cd "$1" && find . ! -type d | sort); }
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(tail -n 5 "$work/install.log")"
 check runs_installed "$work/prefix"
 # The program and its modules share nothing but the modules' plain entries:
-# the program exports no function, each module only its entries.
+# the program exports no function, each module only its entries: the
+# front-end module one for each front-end frontends/frontend_list.h lists.
 exports=$(nm -D --defined-only "$work/prefix/bin/pexlo" | awk '$2 == "T" {print $3}')
 check [ -z "$exports" ] || fail "the program exports functions: $exports"
 exports=$(nm -D --defined-only "$work/prefix/lib/pexlo/pexlo_frontends.so" | awk '$2 == "T" {print $3}')
-check [ "$exports" = PexloOpenFrontend2 ] || fail "the front-end module exports more than its entry: $exports"
+listed=$(grep -o 'FrontendNames\[\] = {[^}]*}' "$samples/../frontends/frontend_list.h" | grep -o '"[a-z0-9_]*"' |
+  tr -d '"' | sed 's/^/PexloOpenFrontend3_/' | sort)
+check [ -n "$listed" ] && [ "$(sort <<<"$exports")" = "$listed" ] ||
+  fail "the front-end module's entries are not one for each front-end listed: $exports"
 mv "$work/prefix" "$work/moved"
 check runs_installed "$work/moved"
 # The program copied alone still converts BMP pictures, and names the

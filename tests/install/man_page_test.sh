@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The man page renders without a warning and names every option and every
 # choice of value --help names; the bash completion offers every host option
-# from the program's own --help, and picture files of every format the host
-# reads, a name with spaces as one word.
+# and every program option from the program's own --help, and picture files
+# of every format the host reads, a name with spaces as one word.
 set -u
 pexlo=$(realpath "$1") page=$2 completion=$3
 failures=0
@@ -27,10 +27,11 @@ offers() {  # what the completion offers for a word, one a line
   _pexlo 2>/dev/null
   printf '%s\n' "${COMPREPLY[@]}"
 }
-for option in $long; do
+for option in $long $short; do
   [ "$option" = -- ] && continue
   offers "$option" | grep -q -- "^$option" || fail "the completion does not offer $option"
 done
+[ "$(offers - | grep -c '^-[a-zA-Z]$')" = "$(wc -w <<<"$short")" ] || fail "the completion's program options: $(offers -)"
 offers --display=w | grep -qx -- --display=window || fail "the completion does not offer --display=window"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -12,7 +12,7 @@
 
 #include "bmp/bmp_rule.h"
 #include "decoder/showable_bmp.h"
-#include "host/picture_check.h"
+#include "host/watch/picture_check.h"
 #include "tests/support/run_pexlo.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // usage text; a pipe or a file gets neither.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "tests/support/pictures.h"
 #include "tests/support/run_pexlo.h"
@@ -30,6 +30,26 @@ class TerminalLines : public ::testing::Test {
   std::vector<std::string> slow = {"--fault=slowopen:1", "-s"};
 };
 
+// Whether the text is one or more progress lines of a run of total
+// pictures ("pexlo: 3 of 12 pictures, 1.2 s"), each drawn over the one
+// before, and the last erased.
+bool OnlyProgressLines(const std::string& text, const std::string& total) {
+  const std::string erase = "\r\033[K";
+  size_t at = 0, lines = 0;
+  while (text.compare(at, erase.size(), erase) == 0 && at + erase.size() < text.size()) {
+    size_t end = text.find(erase, at + erase.size());
+    if (end == std::string::npos) return false;
+    std::string line = text.substr(at + erase.size(), end - at - erase.size());
+    unsigned shown = 0, of = 0, whole = 0, tenth = 0;
+    int used = -1;
+    std::sscanf(line.c_str(), "pexlo: %u of %u pictures, %u.%1u s%n", &shown, &of, &whole, &tenth, &used);
+    if (used != static_cast<int>(line.size()) || std::to_string(of) != total) return false;
+    at = end;
+    ++lines;
+  }
+  return lines > 0 && at + erase.size() == text.size() && text.compare(at, erase.size(), erase) == 0;
+}
+
 TEST_F(TerminalLines, ProgressIsRewrittenInPlaceAndErased) {
   for (const std::vector<std::string>& pictures :
        {std::vector<std::string>{"*.BMP"}, {"P10.BMP", "P11.BMP", "P12.BMP", "P13.BMP"}}) {
@@ -38,8 +58,7 @@ TEST_F(TerminalLines, ProgressIsRewrittenInPlaceAndErased) {
     RunResult run = RunPexlo(drive, args, OnTerminal());
     EXPECT_EQ(run.status, 0);
     std::string total = std::to_string(pictures.size() == 1 ? 12 : pictures.size());
-    std::regex drawn(std::string("^(\r\033\\[Kpexlo: [0-9]+ of ") + total + " pictures, [0-9]+\\.[0-9] s)+\r\033\\[K$");
-    EXPECT_TRUE(std::regex_match(run.err, drawn)) << run.err;
+    EXPECT_TRUE(OnlyProgressLines(run.err, total)) << run.err;
   }
 }
 

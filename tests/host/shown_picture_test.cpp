@@ -1,6 +1,6 @@
-// What the machine tells a front-end about the shown picture: the host file
-// opened, its place in the search, its size, the rows of a tall one shown.
-#include "machine/shown_picture.h"
+// What the host's watch tells a front-end about the shown picture: the host
+// file opened, its place in the search, its size, the rows of a tall one shown.
+#include "host/watch/shown_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,12 @@ TEST(ShownPicture, SizeFromEveryKindOfHeader) {
                         Case{"TEXT.BMP", text, 0, 0}}) {
     drive.write(c.name, c.bytes);
     int32_t width = -1, height = -1;
-    machine::ReadPictureSize((drive.path() / c.name).string(), width, height);
+    host::ReadPictureSize((drive.path() / c.name).string(), width, height);
     EXPECT_EQ(width, c.width) << c.name;
     EXPECT_EQ(height, c.height) << c.name;
   }
   int32_t width = -1, height = -1;
-  machine::ReadPictureSize((drive.path() / "NONE.BMP").string(), width, height);
+  host::ReadPictureSize((drive.path() / "NONE.BMP").string(), width, height);
   EXPECT_EQ(width + height, 0);
 }
 
@@ -70,48 +70,76 @@ class FirstRowTest : public ::testing::Test {
 TEST_F(FirstRowTest, FoundWhereverTheViewStands) {
   for (int32_t first : {0, 5, 35, 168, 169}) {
     show(first, block);
-    EXPECT_EQ(machine::FirstRowShown(screen.data(), blocks, 640, 0), first);
-    EXPECT_EQ(machine::FirstRowShown(screen.data(), blocks, 640, 100), first);
+    EXPECT_EQ(host::FirstRowShown(screen.data(), blocks, 640, 0), first);
+    EXPECT_EQ(host::FirstRowShown(screen.data(), blocks, 640, 100), first);
   }
 }
 
 TEST_F(FirstRowTest, KeptWhenNothingMatchesOrAllDo) {
   show(0, saved);  // the saved screen is no tall picture buffer, whatever it holds
   std::fill(screen.begin(), screen.end(), 0xEE);
-  EXPECT_EQ(machine::FirstRowShown(screen.data(), blocks, 640, 25), 25);
+  EXPECT_EQ(host::FirstRowShown(screen.data(), blocks, 640, 25), 25);
   std::fill(block.begin(), block.end(), 0);  // a picture of one colour matches everywhere
   std::fill(screen.begin(), screen.end(), 0);
-  EXPECT_EQ(machine::FirstRowShown(screen.data(), blocks, 640, 40), 40);
-  EXPECT_EQ(machine::FirstRowShown(screen.data(), {}, 640, 40), 40);
-  EXPECT_EQ(machine::FirstRowShown(screen.data(), blocks, 0, 40), 40);
+  EXPECT_EQ(host::FirstRowShown(screen.data(), blocks, 640, 40), 40);
+  EXPECT_EQ(host::FirstRowShown(screen.data(), {}, 640, 40), 40);
+  EXPECT_EQ(host::FirstRowShown(screen.data(), blocks, 0, 40), 40);
 }
 
-TEST(ShownPicture, TheMachineNotesWhatTheProgramOpensToRead) {
+TEST(ShownPicture, TheWatchNotesWhatTheProgramOpensToRead) {
   TempDrive drive;
   drive.write("A.BMP", BmpHeader(640, 480));
   drive.write("holiday photo.bmp", BmpHeader(100, 100));
   machine::MachineConfig config;
   config.driveC = drive.path();
   machine::Machine handheld(config);
-  EXPECT_TRUE(handheld.shown().hostName.empty());
+  host::ShownPictureWatch watch(handheld);
+  handheld.setFileEvents(&watch);
+  EXPECT_TRUE(watch.shown().hostName.empty());
   if (FILE* file = handheld.dosOpen("c:\\a.bmp", "rb")) std::fclose(file);
-  EXPECT_EQ(handheld.shown().hostName, "A.BMP");
-  EXPECT_EQ(handheld.shown().height, 0);  // unread while nothing shows it
-  struct : machine::ScreenWatcher {
-    void onActivity() override {}
-  } watcher;
-  handheld.setWatcher(&watcher);
+  EXPECT_EQ(watch.shown().hostName, "A.BMP");
+  EXPECT_EQ(watch.shown().height, 0);  // unread while nothing shows it
+  watch.setDetailed(true);
   if (FILE* file = handheld.dosOpen("c:\\a.bmp", "rb")) std::fclose(file);
-  EXPECT_EQ(handheld.shown().height, 480);
-  EXPECT_EQ(handheld.shown().place, 0u);  // no search found it
+  EXPECT_EQ(watch.shown().height, 480);
+  EXPECT_EQ(watch.shown().place, 0u);  // no search found it
   if (FILE* file = handheld.dosOpen("c:\\NEW.MGG", "wb")) std::fclose(file);
-  EXPECT_EQ(handheld.shown().hostName, "A.BMP");  // a file written is not shown
+  EXPECT_EQ(watch.shown().hostName, "A.BMP");  // a file written is not shown
   if (FILE* file = handheld.dosOpen("c:\\HOLIDA~1.BMP", "rb")) std::fclose(file);
-  EXPECT_EQ(handheld.shown().hostName, "holiday photo.bmp");  // as the host spells it, not the alias
-  EXPECT_EQ(handheld.shown().height, 100);
-  handheld.setRunPlace(2, 5);
-  EXPECT_EQ(handheld.shown().runPlace, 2u);
-  EXPECT_EQ(handheld.shown().runCount, 5u);
+  EXPECT_EQ(watch.shown().hostName, "holiday photo.bmp");  // as the host spells it, not the alias
+  EXPECT_EQ(watch.shown().height, 100);
+  watch.setRunPlace(2, 5);
+  EXPECT_EQ(watch.shown().runPlace, 2u);
+  EXPECT_EQ(watch.shown().runCount, 5u);
+}
+
+// The search's place and count, and every event handed on to the next watcher.
+TEST(ShownPicture, TheWatchCountsTheSearchAndHandsEveryEventOn) {
+  TempDrive drive;
+  for (const char* name : {"A.BMP", "B.BMP", "C.BMP"}) drive.write(name, BmpHeader(8, 8));
+  machine::MachineConfig config;
+  config.driveC = drive.path();
+  machine::Machine handheld(config);
+  struct Counted : machine::FileEvents {
+    void searched(const std::string&, uint16_t, const std::string&) override { ++events; }
+    void opened(const std::string&, const std::string&, int, const Opened*) override { ++events; }
+    void renamed(const std::string&, const std::string&, int, const std::filesystem::path*) override { ++events; }
+    void removed(const std::string&, bool, int) override { ++events; }
+    int events = 0;
+  } next;
+  host::ShownPictureWatch watch(handheld);
+  watch.forwardTo(&next);
+  watch.setDetailed(true);
+  handheld.setFileEvents(&watch);
+  uint8_t record[machine::DirSearch::RecordSize] = {};
+  ASSERT_EQ(handheld.findFirst("*.BMP", 0, record), 0);
+  ASSERT_EQ(handheld.findNext(record), 0);
+  if (FILE* file = handheld.dosOpen("B.BMP", "rb")) std::fclose(file);
+  EXPECT_EQ(watch.shown().place, 2u);
+  EXPECT_EQ(watch.shown().count, 3u);
+  handheld.dosRename("A.BMP", "D.BMP");
+  handheld.dosRemove("C.BMP");
+  EXPECT_EQ(next.events, 5);
 }
 
 }  // namespace

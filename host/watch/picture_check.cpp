@@ -1,4 +1,4 @@
-#include "host/picture_check.h"
+#include "host/watch/picture_check.h"
 
 #include <cstdint>
 #include <string>
@@ -25,8 +25,7 @@ std::string BmpRefusal(const std::string& head) {
 }
 
 std::string MggRefusal(const std::string& head) {
-  auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(head[i])); };
-  return head.size() < MggHeadSize || (byte(0) | byte(1) << 8) != 256 ? "not an MGG picture" : "";
+  return head.size() < MggHeadSize || !IsMggHead(head) ? "not an MGG picture" : "";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/outcomes.h"
+#include "host/watch/outcomes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "host/codepage.h"
-#include "host/picture_check.h"
-#include "machine/dos_names.h"
+#include "host/watch/picture_check.h"
+#include "host/watch/picture_opens.h"
+#include "host/watch/shown_picture.h"
+#include "platform/handheld.h"
 
 namespace host {
 
@@ -17,17 +19,8 @@ namespace {
 
 bool IsWriteMode(const std::string& mode) { return mode.find_first_of("wa+") != std::string::npos; }
 
-bool IsMggName(const std::string& dosName) {
-  size_t slash = dosName.find_last_of("\\:/");
-  std::string name = dosName.substr(slash == std::string::npos ? 0 : slash + 1);
-  size_t dot = name.find('.');
-  return dot != std::string::npos && machine::FoldDosName(name.substr(dot)) == ".MGG";
-}
-
-bool IsMarker(const std::string& dosName) {
-  std::string folded = machine::FoldDosName(dosName);
-  return folded.size() >= 12 && folded.compare(folded.size() - 12, 12, "UNIKBROM.REV") == 0;
-}
+// The program's look for the marker files, which are no pictures.
+bool IsMarker(const std::string& dosName) { return dosName == SystemMarkerName || dosName == RomMarkerName; }
 
 // The directory part of a DOS path, as the program splits it: up to the
 // last "\", else the last ":".
@@ -127,7 +120,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, int e
   if (ok) picture_->hostPath = file->hostPath;
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
-  if (ok) picture_->shownName = handheld_.shown().hostName;
+  if (ok) picture_->shownName = ShownName(handheld_, file->hostPath);
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;
