@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "tests/support/pictures.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/temp_drive.h"
+#include "tests/support/watched_run.h"
 
 extern char** environ;
 
@@ -325,30 +327,24 @@ bool Await(const std::function<bool()>& condition) {
 
 // The pictures go to worker processes, unless an option keeps them here.
 TEST(Jobs, ABatchRunsInWorkerProcesses) {
-  if (system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
   TempDrive drive;
   std::vector<std::string> pictures;
   for (int i = 0; i < 16; ++i) {
     pictures.push_back("P" + std::to_string(i) + ".BMP");
     drive.write(pictures.back(), TestBmp(8, 16, 16));
   }
-  auto workers = [&](std::vector<std::string> options) {
-    fs::path trace = drive.path() / ".execs";
-    std::string command = "cd '" + drive.path().string() + "' && strace -f -qq -e trace=execve -o '" + trace.string() +
-                          "' " PEXLO_BINARY " --display=none";
-    for (const std::string& arg : options) command += " '" + arg + "'";
-    for (const std::string& picture : pictures) command += " " + picture;
-    EXPECT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0);
-    std::string execs = Slurp(trace);
-    size_t count = 0;
-    for (size_t at = execs.find("--runs-worker"); at != std::string::npos; at = execs.find("--runs-worker", at + 1))
-      ++count;
-    return count;
+  auto workers = [&](std::vector<std::string> args) {
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    WatchedRun run = RunWatched(drive, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return std::count_if(run.programs.begin(), run.programs.end(),
+                         [](const std::string& program) { return program.find("\"--runs-worker\"") != std::string::npos; });
   };
-  EXPECT_EQ(workers({"--jobs=4", "-s"}), 4u);
-  EXPECT_EQ(workers({"-s"}), 2u) << "a worker for each eight pictures, as the cores allow";
+  if (!RunWatched(drive, {"--version"}).traced) GTEST_SKIP() << "strace is not installed";
+  EXPECT_EQ(workers({"--jobs=4", "-s"}), 4);
+  EXPECT_EQ(workers({"-s"}), 2) << "a worker for each eight pictures, as the cores allow";
   for (const char* option : {"--jobs=1", "--snapshot=shot.png", "--keys=space", "--fit", "-r", "--fault=write:99"})
-    EXPECT_EQ(workers({"--jobs=4", option}), 0u) << option;
+    EXPECT_EQ(workers({"--jobs=4", option}), 0) << option;
 }
 
 // A signal to the host, or to its whole group as Ctrl-C sends it: every
