@@ -195,10 +195,6 @@ std::vector<HostOption> MakeList() {
        "every far allocation; slowopen makes the N-th open of\na file take a second; repeatable",
        [](const std::string& v, HostOptions& o) { return ParseFault(v, o.faults); },
        "getinfo:N, setspeed:N, setindicator:N, write:N or slowopen:N with N from 1, or farmem"},
-      Count("jobs", "N",
-            "run the pictures of a headless run in N processes,\nwith what one gives (default: one a core, for\n"
-            "eight pictures or more each)",
-            1, 1024, &HostOptions::jobs),
       Path("trace", "FILE", "append one line per machine event to FILE", &HostOptions::trace),
       {"keys", Takes::Value, "LIST",
        "keys typed, comma-separated; a+b typed together\n(up down left right esc space enter tab backspace\n"
@@ -221,6 +217,10 @@ std::vector<HostOption> MakeList() {
       Path("output-dir", "DIR",
            "write every MGG file into DIR (made if need be), under\nthe name it would have beside its picture",
            &HostOptions::outputDir),
+      Count("jobs", "N",
+            "run the pictures of a headless run in N processes\nat once, with the output, files and status of one\n"
+            "(default: one a core, eight pictures each at least)",
+            1, 1024, &HostOptions::jobs),
       Path("screen-init", "FILE", "65,536 bytes loaded into screen memory before the run", &HostOptions::screenInit),
       Path("screen-dump", "FILE", "the whole screen memory written out after the run", &HostOptions::screenDump),
       Decoding("decode",
