@@ -90,12 +90,13 @@ for n in "${sizes[@]}"; do
   every_new=$new_s every_kept=$kept_s
   keep_new "floor, xargs -P $cores -n 64"
   echo "| $n | floor, xargs -P $cores -n 64 | $line | | |"
-  rows=("pattern|cd '$dir' && '$pexlo' --display=none -s -z '*.BMP'|one"
-        "shell glob, --jobs=1|cd '$dir' && '$pexlo' --display=none --jobs=1 -s -z *.BMP|one"
-        "shell glob, --jobs=$cores|cd '$dir' && '$pexlo' --display=none --jobs=$cores -s -z *.BMP|every"
-        "xargs -P $cores -n 64 pexlo|cd '$dir' && $spread_glob '$pexlo' --display=none -s -z|every")
+  # Each row: its form, its command and its floor (one core or every), apart by tabs.
+  rows=($'pattern\t'"cd '$dir' && '$pexlo' --display=none -s -z '*.BMP'"$'\tone'
+        $'shell glob, --jobs=1\t'"cd '$dir' && '$pexlo' --display=none --jobs=1 -s -z *.BMP"$'\tone'
+        "shell glob, --jobs=$cores"$'\t'"cd '$dir' && '$pexlo' --display=none --jobs=$cores -s -z *.BMP"$'\tevery'
+        "xargs -P $cores -n 64 pexlo"$'\t'"cd '$dir' && $spread_glob '$pexlo' --display=none -s -z"$'\tevery')
   for row in "${rows[@]}"; do
-    IFS='|' read -r form cmd floors <<<"$row"
+    IFS=$'\t' read -r form cmd floors <<<"$row"
     time_both "$dir" "$n" "$runs" "$cmd"
     keep_new "$form"
     if [ "$floors" = one ]; then
