@@ -219,7 +219,7 @@ std::vector<HostOption> MakeList() {
            &HostOptions::outputDir),
       Count("jobs", "N",
             "run the pictures of a headless run in N processes\nat once, with the output, files and status of one\n"
-            "(default: one a core, eight pictures each at least)",
+            "(default: one a core, 128 pictures each at least)",
             1, 1024, &HostOptions::jobs),
       Path("screen-init", "FILE", "65,536 bytes loaded into screen memory before the run", &HostOptions::screenInit),
       Path("screen-dump", "FILE", "the whole screen memory written out after the run", &HostOptions::screenDump),

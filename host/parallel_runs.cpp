@@ -29,7 +29,10 @@ namespace host {
 
 namespace {
 
-constexpr size_t RunsEach = 8;        // without --jobs, the least a worker takes, for its start to pay
+// Without --jobs, the least a worker takes, for its start and its read of a
+// large folder to pay (they cost about what a hundred pictures do); so a
+// pexlo that xargs -P hands a few dozen pictures stays one process.
+constexpr size_t RunsEach = 128;
 constexpr size_t LargestChunk = 64;   // runs handed over at once
 constexpr size_t ChunksEach = 4;      // a worker's share of the chunks, for balance
 constexpr size_t ChunksAhead = 4;     // chunks a worker may run ahead of the output, at most

@@ -37,7 +37,7 @@ struct RunFacts {
 // pictures (--decode, --fit, or a picture of another format among them),
 // which its decoding processes make on the cores.
 // --jobs=N asks for N (the runs' number at most); without it, every usable
-// core, as long as each has several runs to take.
+// core, as long as each has 128 runs or more to take.
 unsigned WorkersFor(const HostOptions& options, const RunFacts& facts);
 
 struct ParallelResult {

@@ -49,10 +49,6 @@ std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
   return runs;
 }
 
-}  // namespace host
-
-namespace host {
-
 void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
                        std::vector<std::filesystem::path>::const_iterator last, std::string& bytes) {
   for (; first != last; ++first) AppendField(first->native(), bytes);

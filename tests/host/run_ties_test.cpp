@@ -123,8 +123,8 @@ TEST(RunTies, WhatKeepsABatchInOneProcess) {
   asked.jobs = 6;
   EXPECT_EQ(host::WorkersFor(asked, many), 6u);
   EXPECT_EQ(host::WorkersFor(asked, {false, false, false, 3}), 3u) << "no more processes than runs";
-  EXPECT_EQ(host::WorkersFor(host::HostOptions{}, {false, false, false, 17}), 2u) << "eight runs a worker or more";
-  EXPECT_EQ(host::WorkersFor(host::HostOptions{}, {false, false, false, 15}), 1u);
+  EXPECT_EQ(host::WorkersFor(host::HostOptions{}, {false, false, false, 256}), 2u) << "128 runs a worker or more";
+  EXPECT_EQ(host::WorkersFor(host::HostOptions{}, {false, false, false, 255}), 1u) << "as xargs -P -n 64 hands them";
   struct Case {
     std::string what;
     std::function<void(host::HostOptions&, host::RunFacts&)> set;

@@ -342,7 +342,7 @@ TEST(Jobs, ABatchRunsInWorkerProcesses) {
   };
   if (!RunWatched(drive, {"--version"}).traced) GTEST_SKIP() << "strace is not installed";
   EXPECT_EQ(workers({"--jobs=4", "-s"}), 4);
-  EXPECT_EQ(workers({"-s"}), 2) << "a worker for each eight pictures, as the cores allow";
+  EXPECT_EQ(workers({"-s"}), 0) << "a worker takes 128 pictures at least without --jobs";
   for (const char* option : {"--jobs=1", "--snapshot=shot.png", "--keys=space", "--fit", "-r", "--fault=write:99"})
     EXPECT_EQ(workers({"--jobs=4", option}), 0) << option;
 }
