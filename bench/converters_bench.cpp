@@ -45,7 +45,9 @@ void ConvertRows(benchmark::State& state, RowConverter convert, int bits) {
 const bool RowBenchmarksRegistered = [] {
   for (int d = 0; d < BmpDepthCount; ++d)
     benchmark::RegisterBenchmark(("BM_ConvertRow" + std::to_string(BmpDepths[d].bits)).c_str(),
-                                 [d](benchmark::State& state) { ConvertRows(state, RowConverters[d], BmpDepths[d].bits); });
+                                 [d](benchmark::State& state) {
+                                   ConvertRows(state, FindRowConverter(BmpDepths[d].bits), BmpDepths[d].bits);
+                                 });
   return true;
 }();
 

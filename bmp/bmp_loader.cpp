@@ -98,14 +98,9 @@ int ShowOpenBmp(FILE* file, const char* path) {
   }
   SetShownArea();
   gProgram.gBuffered = 0;
-  switch (info.biBitCount) {
-    case 1: ConvertBmp1(file); break;
-    case 2: ConvertBmp2(file); break;
-    case 4: ConvertBmp4(file); break;
-    case 8: ConvertBmp8(file); break;
-    case 24: ConvertBmp24(file); break;
-    default: return 1;
-  }
+  BmpConverter convert = FindBmpConverter(info.biBitCount);
+  if (!convert) return 1;
+  convert(file);
   uint16_t endKey = Present();
   if (gProgram.gOptSaveMgg) SaveToMgg(path);
   return endKey != 0 && (endKey & 0xFF) == KeyCharEsc ? 0 : 1;

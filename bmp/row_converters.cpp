@@ -1,6 +1,7 @@
 #include "bmp/row_converters.h"
 
 #include <array>
+#include <iterator>
 
 #include "bmp/grey.h"
 #include "bmp/tall_picture.h"
@@ -136,8 +137,6 @@ WIDEST_VECTORS void ConvertRow24(const uint8_t* src, uint8_t* dst, int cols, int
   }
 }
 
-const RowConverter RowConverters[BmpDepthCount] = {ConvertRow1, ConvertRow2, ConvertRow4, ConvertRow8, ConvertRow24};
-
 namespace {
 
 // The frame every depth shares: the palette, the picture's top rows onto
@@ -166,8 +165,41 @@ void ConvertFrame(FILE* file, const BmpDepth& depth, RowConverter convertRow) {
 
 }  // namespace
 
-void ConvertBmp1(FILE* file) { ConvertFrame(file, BmpDepths[0], ConvertRow1); }
-void ConvertBmp2(FILE* file) { ConvertFrame(file, BmpDepths[1], ConvertRow2); }
-void ConvertBmp4(FILE* file) { ConvertFrame(file, BmpDepths[2], ConvertRow4); }
-void ConvertBmp8(FILE* file) { ConvertFrame(file, BmpDepths[3], ConvertRow8); }
-void ConvertBmp24(FILE* file) { ConvertFrame(file, BmpDepths[4], ConvertRow24); }
+void ConvertBmp1(FILE* file) { ConvertFrame(file, *FindBmpDepth(1), ConvertRow1); }
+void ConvertBmp2(FILE* file) { ConvertFrame(file, *FindBmpDepth(2), ConvertRow2); }
+void ConvertBmp4(FILE* file) { ConvertFrame(file, *FindBmpDepth(4), ConvertRow4); }
+void ConvertBmp8(FILE* file) { ConvertFrame(file, *FindBmpDepth(8), ConvertRow8); }
+void ConvertBmp24(FILE* file) { ConvertFrame(file, *FindBmpDepth(24), ConvertRow24); }
+
+namespace {
+
+// The converters of each depth, in the order of BmpDepths: a depth added
+// there and not here, or here and not there, does not build.
+struct DepthConverters {
+  uint16_t bits;
+  RowConverter row;
+  BmpConverter bmp;
+};
+constexpr DepthConverters Converters[] = {
+    {1, ConvertRow1, ConvertBmp1}, {2, ConvertRow2, ConvertBmp2},    {4, ConvertRow4, ConvertBmp4},
+    {8, ConvertRow8, ConvertBmp8}, {24, ConvertRow24, ConvertBmp24},
+};
+constexpr bool FollowBmpDepths() {
+  if (std::size(Converters) != BmpDepthCount) return false;
+  for (int i = 0; i < BmpDepthCount; ++i)
+    if (Converters[i].bits != BmpDepths[i].bits) return false;
+  return true;
+}
+static_assert(FollowBmpDepths(), "the converters of every depth of BmpDepths, in its order");
+
+}  // namespace
+
+RowConverter FindRowConverter(uint16_t bits) {
+  const BmpDepth* depth = FindBmpDepth(bits);
+  return depth ? Converters[depth - BmpDepths].row : nullptr;
+}
+
+BmpConverter FindBmpConverter(uint16_t bits) {
+  const BmpDepth* depth = FindBmpDepth(bits);
+  return depth ? Converters[depth - BmpDepths].bmp : nullptr;
+}

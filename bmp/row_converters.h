@@ -17,9 +17,6 @@ void ConvertRow4(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow);
 void ConvertRow8(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow);
 void ConvertRow24(const uint8_t* src, uint8_t* dst, int cols, int32_t ditherRow);
 
-// The row conversion of each depth, in the order of BmpDepths.
-extern const RowConverter RowConverters[BmpDepthCount];
-
 // The converter of each depth, on the file just after its headers: the
 // palette, the picture's top rows onto the screen, then the tall picture
 // buffer.
@@ -28,6 +25,12 @@ void ConvertBmp2(FILE* file);
 void ConvertBmp4(FILE* file);
 void ConvertBmp8(FILE* file);
 void ConvertBmp24(FILE* file);
+
+// The row conversion and the converter of a bit count, or null for a depth
+// the program does not show.
+using BmpConverter = void (*)(FILE* file);
+RowConverter FindRowConverter(uint16_t bits);
+BmpConverter FindBmpConverter(uint16_t bits);
 
 // The screen values of the first `entries` levels of gPaletteGrey at every
 // dither cell, for ConvertRow4 and ConvertRow8.

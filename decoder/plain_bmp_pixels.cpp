@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "bmp/bmp_rule.h"
 #include "decoder/size_limits.h"
 
 namespace decoder {
@@ -54,6 +55,16 @@ std::vector<uint32_t> Colours(const Bytes& file, const Layout& l) {
   }
   return colours;
 }
+
+// The rows below are read as 1, 2, 4 or 8 bits of palette index or as 24
+// bits of blue, green and red: a depth the handheld comes to show in
+// another form is to be read here too.
+constexpr bool ReadsEveryShownDepth() {
+  for (const BmpDepth& depth : BmpDepths)
+    if (depth.bits != 1 && depth.bits != 2 && depth.bits != 4 && depth.bits != 8 && depth.bits != 24) return false;
+  return true;
+}
+static_assert(ReadsEveryShownDepth(), "a depth of BmpDepths that ConvertRow does not read");
 
 void ConvertRow(const uint8_t* in, const Layout& l, const std::vector<uint32_t>& colours, uint8_t* out) {
   for (int32_t x = 0; x < l.width; ++x, out += 3) {

@@ -16,6 +16,8 @@ echo '#include <SDL.h>' >>"$tree/host/run.cpp"
 echo '#include <png.h>' >>"$tree/frontends/window.cpp"
 echo '#include "machine/machine.h"' >>"$tree/frontends/terminal.cpp"
 echo '#include "platform/door.h"' >>"$tree/host/watch/outcomes.cpp"
+echo '#include "driver/program_state.h"' >>"$tree/host/watch/picture_check.cpp"
+echo '#include "decoder/picture_pipeline.h"' >>"$tree/web/page_maker.cpp"
 echo '#include <emscripten.h>' >>"$tree/decoder/module.cpp"
 echo '#include "bmp/row_converters.h"' >>"$tree/decoder/made_bmp.cpp"
 mkdir "$tree/extra" && touch "$tree/extra/thing.cpp"
@@ -25,6 +27,7 @@ want=("bmp/ may not include <unistd.h>" "mgg/ may not include \"machine/machine.
       "machine/ may not include \"host/run.h\"" "platform/ may not include \"driver/options.h\""
       "host/ may not include <SDL.h>" "frontends/ may not include <png.h>"
       "frontends/ may not include \"machine/machine.h\"" "host/watch/ may not include \"platform/door.h\""
+      "host/watch/ may not include \"driver/program_state.h\"" "web/ may not include \"decoder/picture_pipeline.h\""
       "decoder/ may not include <emscripten.h>" "decoder/ may not include \"bmp/row_converters.h\""
       "extra/ has sources but no row")
 fail=0

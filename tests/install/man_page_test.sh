@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The man page renders without a warning and names every option and every
-# choice of value --help names; the bash completion offers every host option
+# choice of value --help names, and the README's tables of options name
+# every option; the bash completion offers every host option
 # and every program option from the program's own --help, and picture files
 # of every format the host reads, a name with spaces as one word.
 set -u
-pexlo=$(realpath "$1") page=$2 completion=$3
+pexlo=$(realpath "$1") page=$2 completion=$3 readme=$4
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 warnings=$(groff -ww -z -man "$page" 2>&1)
@@ -20,6 +21,10 @@ done
 choices=$(grep -o -- '^  --[a-z-]*\[\{0,1\}=[a-z0-9|-]*|[a-z0-9|-]*' <<<"$help" | sed 's/.*=//' | tr '|' '\n' | sort -u)
 for choice in $choices; do
   grep -qw -- "$choice" <<<"$text" || fail "the man page does not name the value $choice"
+done
+options=$(sed -n '/^### Program options/,/^### Messages and exit status/p' "$readme")
+for option in $long $short; do
+  grep -q -- "\`$option[\`=[]" <<<"$options" || fail "the README's options do not name $option"
 done
 source "$completion"
 offers() {  # what the completion offers for a word, one a line

@@ -32,8 +32,16 @@ TEST(RowConverters, TheDepthTableHoldsTheFiveShownDepths) {
     EXPECT_EQ(BmpDepths[i].paletteEntries, entries[i]) << bits[i];
     EXPECT_EQ(BmpDepths[i].dithered, dithered[i]) << bits[i];
     EXPECT_EQ(FindBmpDepth(bits[i]), &BmpDepths[i]);
+    EXPECT_NE(FindRowConverter(bits[i]), nullptr) << bits[i];
+    EXPECT_NE(FindBmpConverter(bits[i]), nullptr) << bits[i];
   }
-  for (uint16_t refused : {0, 3, 16, 32, 0xFFFF}) EXPECT_EQ(FindBmpDepth(refused), nullptr) << refused;
+  EXPECT_EQ(FindRowConverter(24), &ConvertRow24);
+  EXPECT_EQ(FindBmpConverter(24), &ConvertBmp24);
+  for (uint16_t refused : {0, 3, 16, 32, 0xFFFF}) {
+    EXPECT_EQ(FindBmpDepth(refused), nullptr) << refused;
+    EXPECT_EQ(FindRowConverter(refused), nullptr) << refused;
+    EXPECT_EQ(FindBmpConverter(refused), nullptr) << refused;
+  }
 }
 
 // Every weighted sum at every cell of the dither, and rows that end inside
