@@ -166,13 +166,25 @@ void Outcomes::renamed(const std::string& from, const std::string&, int error, c
 void Outcomes::checkSharedOutput(const Picture& picture) {
   std::error_code ec;
   if (startFolder_.empty()) startFolder_ = fs::current_path(ec);
-  fs::path output = (startFolder_ / picture.savedAs).lexically_normal();
-  fs::path source = (startFolder_ / picture.hostPath).lexically_normal();
-  auto [earlier, first] = saved_.try_emplace(output, SavedBy{source, picture.hostName});
-  if (first || earlier->second.picture == source || fs::equivalent(earlier->second.picture, source, ec)) return;
+  std::string source = placeOf(picture.hostPath);
+  auto [earlier, first] = saved_.try_emplace(placeOf(picture.savedAs), SavedBy{source, picture.hostName});
+  if (first || earlier->second.picture == source ||
+      fs::equivalent(startFolder_ / earlier->second.picture, startFolder_ / source, ec))
+    return;
   fail(picture.hostName + ": saved as " + picture.savedAs + ", which " + earlier->second.shown +
        " was saved as earlier in the run: it now holds " + picture.hostName);
   earlier->second = SavedBy{source, picture.hostName};
+}
+
+// A host path as one spelling of its place: normal, and relative to the
+// folder the host started in when it lies within it.
+std::string Outcomes::placeOf(const fs::path& path) {
+  std::string place = (startFolder_ / path).lexically_normal().native();
+  const std::string& start = startFolder_.native();
+  if (!start.empty() && place.size() > start.size() && place.compare(0, start.size(), start) == 0 &&
+      (start.back() == '/' || place[start.size()] == '/'))
+    place.erase(0, start.size() + (start.back() == '/' ? 0 : 1));
+  return place;
 }
 
 void Outcomes::removed(const std::string& dosName, bool, int lastError) {

@@ -4,9 +4,10 @@
 // picture), and whether the run failed or was ended by Esc.
 #pragma once
 
-#include <map>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "host/contact_sheet.h"
 #include "host/messages.h"
@@ -92,12 +93,15 @@ class Outcomes final : public machine::FileEvents {
   std::optional<Picture> picture_;
   bool failed_ = false;
   // Each MGG file saved in the run, by its place on the host, and the
-  // picture saved as it.
+  // picture saved as it; places within the folder the host started in are
+  // kept relative to it, most of them short enough to need no allocation of
+  // their own, so that a run over 100,000 pictures holds little for them.
   struct SavedBy {
-    std::filesystem::path picture;  // where it lies on the host
+    std::string picture;  // where it lies on the host
     std::string shown;
   };
-  std::map<std::filesystem::path, SavedBy> saved_;
+  std::string placeOf(const std::filesystem::path& path);
+  std::unordered_map<std::string, SavedBy> saved_;
   std::filesystem::path startFolder_;
 };
 
