@@ -6,7 +6,6 @@
 // at once and leave no temporary file.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/error_terminal.h"
 #include "tests/support/pictures.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/temp_drive.h"
@@ -127,31 +127,6 @@ void ExpectSame(const Outputs& one, const Outputs& many, const std::string& what
   EXPECT_TRUE(one.trace == many.trace) << what << ": the traces differ";
   EXPECT_EQ(Differences(one.files, many.files), std::vector<std::string>{}) << what;
 }
-
-// Standard error into a pseudo-terminal, read back as it was written.
-class ErrorTerminal {
- public:
-  ErrorTerminal() {
-    if (openpty(&near_, &far_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-  }
-  ~ErrorTerminal() {
-    if (far_ >= 0) close(far_);
-    close(near_);
-  }
-  int farEnd() const { return far_; }
-  std::string readAll() {
-    close(far_);
-    far_ = -1;
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(near_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
-      if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
-    return bytes;
-  }
-
- private:
-  int near_ = -1, far_ = -1;
-};
 
 // pexlo over a copy of the batch in its own drive, in the UTF-8 locale.
 Outputs RunOn(const TempDrive& batch, std::vector<std::string> args, unsigned jobs, Streams streams) {
