@@ -9,7 +9,12 @@
 // of its standard buffered files (the headers, each palette entry and each
 // row read, each row written, with the program's buffer sizes): the floor
 // of any program that keeps those calls.
+// Given files instead of a folder, it converts those, each beside itself, in
+// the order given: the floor of a run handed its names, as by xargs, which
+// reads no folder. Its temporary file is named for its process, so that
+// floors run side by side in one folder.
 //   floor [--buffered] FOLDER      (8- and 24-bit uncompressed BMP files named *.bmp)
+//   floor [--buffered] FILE...
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -119,9 +124,16 @@ bool ConvertBuffered(FILE* file, const std::string& name) {
   return true;
 }
 
+// The temporary file's name, this process's own.
+const char* TempName() {
+  static char name[16];
+  if (!name[0]) std::snprintf(name, sizeof name, "PX%06X.$$$", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
+  return name;
+}
+
 bool SaveBuffered(int dirFd, const std::string& name) {
   std::string out = name.substr(0, name.rfind('.')) + ".MGG";
-  const char* temp = "PXLO0000.$$$";
+  const char* temp = TempName();
   int fd = openat(dirFd, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!file) {
@@ -144,7 +156,7 @@ bool SaveBuffered(int dirFd, const std::string& name) {
 
 bool Save(int dirFd, const std::string& name) {
   std::string out = name.substr(0, name.rfind('.')) + ".MGG";
-  const char* temp = "PXLO0000.$$$";
+  const char* temp = TempName();
   int fd = openat(dirFd, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(name, "cannot create the temporary file");
   bool written = write(fd, gMgg, sizeof gMgg) == static_cast<ssize_t>(sizeof gMgg);
@@ -169,36 +181,61 @@ std::vector<std::string> Pictures(DIR* dir) {
   return names;
 }
 
+// One picture of the folder open as dirFd, through the calls asked for;
+// false when it could not be converted or saved.
+bool ConvertAndSave(int dirFd, const std::string& name, bool buffered) {
+  int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (buffered) {
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) close(fd);
+    bool done = file ? ConvertBuffered(file, name) : Fail(name, std::strerror(errno));
+    if (file) std::fclose(file);
+    return done && SaveBuffered(dirFd, name);
+  }
+  bool done = fd >= 0 ? Convert(fd, name) : Fail(name, std::strerror(errno));
+  if (fd >= 0) close(fd);
+  return done && Save(dirFd, name);
+}
+
+// Each file given, beside itself; the folder of the one before is kept open.
+int ConvertFiles(char** files, int count, bool buffered) {
+  int status = 0, dirFd = -1;
+  std::string openFolder;
+  for (int i = 0; i < count; ++i) {
+    std::string path = files[i];
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (dirFd < 0 || folder != openFolder) {
+      if (dirFd >= 0) close(dirFd);
+      dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      openFolder = folder;
+    }
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (dirFd < 0 ? !Fail(path, std::strerror(errno)) : !ConvertAndSave(dirFd, name, buffered)) status = 1;
+  }
+  if (dirFd >= 0) close(dirFd);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool buffered = argc == 3 && std::strcmp(argv[1], "--buffered") == 0;
-  if (argc != 2 && !buffered) {
-    std::fprintf(stderr, "usage: floor [--buffered] FOLDER\n");
+  bool buffered = argc >= 2 && std::strcmp(argv[1], "--buffered") == 0;
+  int first = buffered ? 2 : 1;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: floor [--buffered] FOLDER | FILE...\n");
     return 2;
   }
-  const char* folder = argv[argc - 1];
-  DIR* dir = opendir(folder);
+  const char* folder = argv[first];
+  DIR* dir = argc == first + 1 ? opendir(folder) : nullptr;
   if (!dir) {
+    if (errno == ENOTDIR || argc > first + 1) return ConvertFiles(argv + first, argc - first, buffered);
     Fail(folder, std::strerror(errno));
     return 1;
   }
   int status = 0;
-  for (const std::string& name : Pictures(dir)) {
-    if (buffered) {
-      int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);
-      FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-      if (fd >= 0 && !file) close(fd);
-      bool done = file ? ConvertBuffered(file, name) : Fail(name, std::strerror(errno));
-      if (file) std::fclose(file);
-      if (!done || !SaveBuffered(dirfd(dir), name)) status = 1;
-      continue;
-    }
-    int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC);
-    bool done = fd >= 0 ? Convert(fd, name) : Fail(name, std::strerror(errno));
-    if (fd >= 0) close(fd);
-    if (!done || !Save(dirfd(dir), name)) status = 1;
-  }
+  for (const std::string& name : Pictures(dir))
+    if (!ConvertAndSave(dirfd(dir), name, buffered)) status = 1;
   closedir(dir);
   return status;
 }

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # One folder of many small pictures (160 x 120 x 8 bits), 100 to 100,000 of
 # them, in /dev/shm: the batch conversion as the DOS pattern
-# (pexlo -s -z '*.BMP') and as the shell's glob (pexlo -s -z *.BMP), beside
-# the floor on one core (build/pexlo_floor), each with its MGG files new
-# (removed before every run) and replaced (kept); the peak memory of each
-# form over 100,000; case twins (T000001.BMP beside T000001.bmp) at 1,000,
-# 2,000 and 4,000 files beside as many other names; and the folder reads a
-# run makes while another process adds and removes files in its folder.
+# (pexlo -s -z '*.BMP'), as the shell's glob on one core
+# (pexlo --jobs=1 -s -z *.BMP) and on every core (--jobs=N, N the cores
+# this process may use), and as xargs spreads the glob (xargs -P N -n 64
+# pexlo -s -z); beside the floor (build/pexlo_floor) on one core, and on
+# every core under the same xargs; each with its MGG files new (removed
+# before every run) and replaced (kept); the peak memory of each form over
+# 100,000; case twins (T000001.BMP beside T000001.bmp) at 1,000, 2,000 and
+# 4,000 files beside as many other names; and the folder reads a run makes
+# while another process adds and removes files in its folder, and while
+# runs side by side (--jobs, xargs) convert it. The load average before
+# each size is printed: the figures hold for a machine that others load
+# that much.
 # Figures: ms a picture, the median of the runs and their spread (fastest
 # to slowest).
 #   bench/folders.sh [SIZES...]   (default: 100 1000 10000 100000)
@@ -45,33 +51,60 @@ time_both() {  # DIR COUNT RUNS COMMAND
   kept=$(per_picture "$count" "$kept_s" "$kept_min" "$kept_max")
   line="$new | $kept"
 }
-# Peak kilobytes of one run over a folder, as the pattern or the shell's glob.
+# Peak kilobytes of one run over a folder, as the pattern or the shell's glob, on one core.
 peak_kb() {  # DIR pattern|glob
   (
     cd "$1"
     if [ "$2" = pattern ]; then set -- '*.BMP'; else set -- *.BMP; fi
-    /usr/bin/time -f %M -o "$work/peak" "$pexlo" --display=none -s -z "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -f %M -o "$work/peak" "$pexlo" --display=none --jobs=1 -s -z "$@" >/dev/null 2>&1 || true
   )
   cat "$work/peak"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+cores=$(nproc)
+load() { cut -d' ' -f1 /proc/loadavg; }
 
-echo "| pictures | form | new, ms a picture | replacing | new ÷ floor | replacing ÷ floor |"
+echo "$cores cores; the load average before each size is in its first row"
+echo "| pictures | form | new, ms a picture | replacing | new ÷ its floor | replacing ÷ its floor |"
 echo "|---|---|---|---|---|---|"
-declare -A pattern_new
+# The glob's names, as xargs takes them.
+spread_glob="printf '%s\\0' *.BMP | xargs -0 -P $cores -n 64"
+declare -A per_picture_new
+forms=()
+# Keeps the new figure a picture of FORM at this size, for 100,000 ÷ 1,000.
+keep_new() {  # FORM
+  [ "$n" = "${sizes[0]}" ] && forms+=("$1")
+  per_picture_new["$1 $n"]=$(awk -v s="$new_s" -v n="$n" 'BEGIN {print s / n}')
+}
 for n in "${sizes[@]}"; do
   dir="$work/f$n"
   mkdir "$dir"
   "$corpus" links "$dir" "$n" "$work/pool" P .BMP
   runs=$((n >= 100000 ? 3 : n >= 10000 ? 5 : 10))
+  echo "| $n | load average $(load) | | | | |"
   time_both "$dir" "$n" "$runs" "'$floor' '$dir'"
   floor_new=$new_s floor_kept=$kept_s
-  echo "| $n | floor | $line | | |"
-  time_both "$dir" "$n" "$runs" "cd '$dir' && '$pexlo' --display=none -s -z '*.BMP'"
-  pattern_new[$n]=$new_s
-  echo "| $n | pattern | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
-  time_both "$dir" "$n" "$runs" "cd '$dir' && '$pexlo' --display=none -s -z *.BMP"
-  echo "| $n | shell glob | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
+  keep_new "floor, one core"
+  echo "| $n | floor, one core | $line | | |"
+  time_both "$dir" "$n" "$runs" "cd '$dir' && $spread_glob '$floor'"
+  every_new=$new_s every_kept=$kept_s
+  keep_new "floor, xargs -P $cores -n 64"
+  echo "| $n | floor, xargs -P $cores -n 64 | $line | | |"
+  # Each row: its form, its command and its floor (one core or every), apart by tabs.
+  rows=($'pattern\t'"cd '$dir' && '$pexlo' --display=none -s -z '*.BMP'"$'\tone'
+        $'shell glob, --jobs=1\t'"cd '$dir' && '$pexlo' --display=none --jobs=1 -s -z *.BMP"$'\tone'
+        "shell glob, --jobs=$cores"$'\t'"cd '$dir' && '$pexlo' --display=none --jobs=$cores -s -z *.BMP"$'\tevery'
+        "xargs -P $cores -n 64 pexlo"$'\t'"cd '$dir' && $spread_glob '$pexlo' --display=none -s -z"$'\tevery')
+  for row in "${rows[@]}"; do
+    IFS=$'\t' read -r form cmd floors <<<"$row"
+    time_both "$dir" "$n" "$runs" "$cmd"
+    keep_new "$form"
+    if [ "$floors" = one ]; then
+      echo "| $n | $form | $line | $(ratio "$new_s" "$floor_new") | $(ratio "$kept_s" "$floor_kept") |"
+    else
+      echo "| $n | $form | $line | $(ratio "$new_s" "$every_new") | $(ratio "$kept_s" "$every_kept") |"
+    fi
+  done
   if ((n == 100000)); then
     for form in pattern glob; do
       find "$dir" -maxdepth 1 -iname '*.mgg' -delete
@@ -79,12 +112,20 @@ for n in "${sizes[@]}"; do
       kept_kb=$(peak_kb "$dir" "$form")
       echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
     done
+    # Every process of a run on every core, together (bench/tree_peak.sh).
+    for way in new replacing; do
+      [ "$way" = new ] && find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+      (cd "$dir" && "$here/bench/tree_peak.sh" "$pexlo" --display=none --jobs="$cores" -s -z *.BMP 2>&1 >/dev/null |
+        sed "s/^/peak memory over $n pictures, --jobs=$cores, $way, its processes together: /")
+    done
   fi
   rm -rf "$dir"
 done
-if [ -n "${pattern_new[1000]:-}" ] && [ -n "${pattern_new[100000]:-}" ]; then
-  echo "pattern, 100,000 ÷ 1,000 a picture: $(ratio "$(awk -v a="${pattern_new[100000]}" 'BEGIN {print a / 100}')" "${pattern_new[1000]}")"
-fi
+for form in "${forms[@]}"; do
+  if [ -n "${per_picture_new["$form 1000"]:-}" ] && [ -n "${per_picture_new["$form 100000"]:-}" ]; then
+    echo "$form, a picture among 100,000 ÷ one among 1,000, new: $(ratio "${per_picture_new["$form 100000"]}" "${per_picture_new["$form 1000"]}")"
+  fi
+done
 
 echo
 echo "| files | names | new, ms a picture | replacing |"
@@ -127,3 +168,13 @@ beside=$(folder_reads)
 kill "$churn"
 wait "$churn" 2>/dev/null || true
 echo "10,000 pictures, getdents64 calls: ${alone:-0} alone, ${beside:-0} while another process adds and removes 50 files over and over"
+# Runs side by side in the folder: the calls of all their processes, and of
+# the one that made the most.
+side_by_side() {  # COMMAND
+  find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+  (cd "$dir" && strace -f -qq -e trace=getdents64 -o "$work/getdents.txt" sh -c "$1" >/dev/null 2>&1)
+  awk '/getdents64\(/ {calls[$1]++; all++} END {most = 0; for (p in calls) if (calls[p] > most) most = calls[p];
+       printf "%d calls in %d processes, at most %d in one", all, length(calls), most}' "$work/getdents.txt"
+}
+echo "10,000 pictures, getdents64 calls of --jobs=$cores: $(side_by_side "'$pexlo' --display=none --jobs=$cores -s -z *.BMP")"
+echo "10,000 pictures, getdents64 calls of xargs -P $cores -n 64: $(side_by_side "$spread_glob '$pexlo' --display=none -s -z")"

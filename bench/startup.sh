@@ -5,8 +5,9 @@
 # over RUNS runs (default 300), in ROUNDS rounds (default 21) that take both
 # builds in turn; each figure is the middle of its rounds, with their least
 # and greatest, and so is the ratio of the two in each round, which the
-# machine's other work moves least. Also each program's libraries and the
-# relocations the dynamic loader makes.
+# machine's other work moves least; /bin/true, timed the same way in each
+# round, is what starting any program costs. Also each program's libraries
+# and the relocations the dynamic loader makes.
 #   bench/startup.sh [RUNS [ROUNDS]]
 set -euo pipefail
 runs=${1:-300} rounds=${2:-21}
@@ -20,10 +21,10 @@ cmake --build "$static" --target pexlo >/dev/null
 command -v perf >/dev/null || { echo "startup: perf is needed (linux-perf)" >&2; exit 1; }
 
 # Milliseconds of CPU a run takes, the mean of RUNS.
-cpu_ms() {
-  perf stat -r "$runs" -x, -e task-clock "$1" --display=none --drive-c="$here/samples" SMALL24.BMP 2>&1 >/dev/null |
-    awk -F, '$3 == "task-clock" {print $1}'
+cpu_ms() {  # PROGRAM [ARG...]
+  perf stat -r "$runs" -x, -e task-clock "$@" 2>&1 >/dev/null | awk -F, '$3 == "task-clock" {print $1}'
 }
+run_ms() { cpu_ms "$1" --display=none --drive-c="$here/samples" SMALL24.BMP; }
 # The middle, least and greatest of the numbers on standard input.
 spread() { sort -g | awk '{v[NR] = $1} END {printf "%.3f (%.3f–%.3f)", v[int((NR + 1) / 2)], v[1], v[NR]}'; }
 
@@ -32,11 +33,11 @@ ratios=""
 for round in $(seq "$rounds"); do
   # Each build first in every other round, against the machine's drift.
   if ((round % 2)); then
-    shared=$(cpu_ms "$here/build/pexlo") linked=$(cpu_ms "$static/pexlo")
+    shared=$(run_ms "$here/build/pexlo") linked=$(run_ms "$static/pexlo")
   else
-    linked=$(cpu_ms "$static/pexlo") shared=$(cpu_ms "$here/build/pexlo")
+    linked=$(run_ms "$static/pexlo") shared=$(run_ms "$here/build/pexlo")
   fi
-  times[build]+="$shared " times[build-static]+="$linked "
+  times[build]+="$shared " times[build-static]+="$linked " times[true]+="$(cpu_ms /bin/true) "
   ratios+="$(awk -v a="$shared" -v b="$linked" 'BEGIN {print a / b}') "
 done
 for build in build build-static; do
@@ -47,4 +48,5 @@ for build in build build-static; do
   printf '%-13s %s ms of CPU a run, %s libraries, %s relocations\n' "$build" \
     "$(tr ' ' '\n' <<<"${times[$build]}" | grep . | spread)" "$libraries" "$relocations"
 done
+printf '%-13s %s ms of CPU a run\n' /bin/true "$(tr ' ' '\n' <<<"${times[true]}" | grep . | spread)"
 echo "shared ÷ linked in, by round: $(tr ' ' '\n' <<<"$ratios" | grep . | spread)"

@@ -1,11 +1,12 @@
 #include "host/decode_ahead.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+
+#include "host/usable_cores.h"
 
 namespace host {
 
@@ -20,16 +21,6 @@ constexpr size_t FitWaiting = 10;
 // 36 MB): two made or being made ahead at most.
 constexpr unsigned MaxWholeWorkers = 2;
 constexpr size_t WholeWaiting = 2;
-
-// The cores this process may run on, as taskset or a container allows.
-unsigned UsableCores() {
-#ifdef __linux__
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 const std::atomic<bool> kNeverStop{false};
 

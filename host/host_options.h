@@ -45,6 +45,7 @@ struct HostOptions {
   PexloTone tone = PexloNoTone;  // what made pictures' levels and transparency become
   unsigned decodeSeconds = 10;     // of CPU time a picture may take to decode
   unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
+  unsigned jobs = 0;               // processes for the picture runs; 0: as many as the cores take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
   std::vector<std::string> pictures;     // the picture arguments, in order
 };

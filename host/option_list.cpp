@@ -217,6 +217,10 @@ std::vector<HostOption> MakeList() {
       Path("output-dir", "DIR",
            "write every MGG file into DIR (made if need be), under\nthe name it would have beside its picture",
            &HostOptions::outputDir),
+      Count("jobs", "N",
+            "run the pictures of a headless run in N processes\nat once, with the output, files and status of one\n"
+            "(default: one a core, 128 pictures each at least)",
+            1, 1024, &HostOptions::jobs),
       Path("screen-init", "FILE", "65,536 bytes loaded into screen memory before the run", &HostOptions::screenInit),
       Path("screen-dump", "FILE", "the whole screen memory written out after the run", &HostOptions::screenDump),
       Decoding("decode",

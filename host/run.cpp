@@ -20,9 +20,11 @@
 #include "host/host_outputs.h"
 #include "host/host_power.h"
 #include "host/messages.h"
+#include "host/parallel_runs.h"
 #include "host/picture_places.h"
 #include "host/png_output.h"
 #include "host/progress.h"
+#include "host/runs_worker.h"
 #include "host/signals.h"
 #include "host/watch/outcomes.h"
 #include "host/watch/shown_picture.h"
@@ -162,9 +164,10 @@ struct HeldConsole {
 };
 
 // The program once per run, on the one machine, as a DOS batch file's loop
-// would run it; Esc ends the loop.
+// would run it; Esc ends the loop. The runs are places first + 1 on of total.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<PictureRun>& runs, Outcomes& outcomes, ShownPictureWatch& shown) {
+                 const std::vector<PictureRun>& runs, Outcomes& outcomes, ShownPictureWatch& shown, size_t first = 0,
+                 size_t total = 0) {
   if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
     outcomes.beginRun("");
@@ -180,7 +183,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
     std::vector<std::string> run = args;
     run.push_back(picture.programName);
     handheld.setDriveC(picture.driveC);
-    shown.setRunPlace(static_cast<unsigned>(i + 1), static_cast<unsigned>(runs.size()));
+    shown.setRunPlace(static_cast<unsigned>(first + i + 1), static_cast<unsigned>(total ? total : runs.size()));
     outcomes.beginRun(picture.argument);
     RunProgram(handheld, run);
     outcomes.endRun();
@@ -197,12 +200,21 @@ PictureMaker Noted(PictureMaker make, MadeNote& made) {
   };
 }
 
-int Run(const HostOptions& options, Embedding embedding) {
+// How this process was started: the command line before its pictures, and
+// the worker it is when a host started it as one.
+struct Launch {
+  std::vector<std::string> optionArgs;
+  std::optional<RunsWorker> worker;
+};
+
+int Run(const HostOptions& options, Embedding embedding, const Launch& launch) {
+  const RunsWorker* worker = launch.worker ? &*launch.worker : nullptr;
   bool utf8Locale = LocaleIsUtf8();
   bool utf8 = options.codepage == CodePage::Auto && utf8Locale;
-  bool errorTerminal = isatty(STDERR_FILENO) == 1;
+  bool errorTerminal = worker ? worker->errorTerminal() : isatty(STDERR_FILENO) == 1;
+  bool outputTerminal = worker ? worker->outputTerminal() : isatty(STDOUT_FILENO) == 1;
   HostMessages messages(errorTerminal, utf8);
-  Progress progress(errorTerminal && !options.quiet);
+  Progress progress(errorTerminal && !options.quiet && !worker);
   messages.setProgress(&progress);
   HostOutputs outputs(messages);
   std::vector<std::string> args = ProgramArguments(options, utf8);
@@ -211,6 +223,8 @@ int Run(const HostOptions& options, Embedding embedding) {
   bool saving = HasProgramOption(options, 's');
   if (saving && !options.outputDir.empty()) MakeOutputFolder(options.outputDir);
   Decoding decoding(options, HasProgramOption(options, 'w'));
+  // The embedder's maker and front-end live in this process alone.
+  bool embedded = embedding.maker || embedding.openFrontend;
   MadeNote made;  // of the embedder's maker
   MadeNote* note = embedding.maker ? &made : decoding.note();
   if (embedding.maker) {
@@ -230,17 +244,17 @@ int Run(const HostOptions& options, Embedding embedding) {
   }
   // While a front-end draws over the terminal, the program's messages wait
   // and are written once the terminal is put back.
-  auto console = std::make_shared<HeldConsole>(utf8, isatty(STDOUT_FILENO) == 1);
+  auto console = std::make_shared<HeldConsole>(utf8, outputTerminal);
   machine::Machine handheld(std::move(config), trace, machine::Console([console, &progress](std::string_view bytes) {
                               progress.erase();
                               console->write(bytes);
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
-  std::vector<PictureRun> runs = PlanRuns(options, handheld, utf8, decoding);
+  std::vector<PictureRun> runs = worker ? std::vector<PictureRun>{} : PlanRuns(options, handheld, utf8, decoding);
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
-  bool usageOnly = runs.empty() && args.size() < 2;
+  bool usageOnly = !worker && runs.empty() && args.size() < 2;
   std::string display = usageOnly && options.display == "auto" ? "none" : options.display;
   ShownPictureWatch shownPicture(handheld);
   std::unique_ptr<Frontend> frontend = LoadFrontend(display, handheld, shownPicture,
@@ -263,12 +277,25 @@ int Run(const HostOptions& options, Embedding embedding) {
                     {saving, options.quiet, options.verbose, utf8, note, &progress, pngs.sheet()});
   shownPicture.forwardTo(&outcomes);
   handheld.setFileEvents(&shownPicture);
-  if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
-    HostPaths pictures;
-    progress.expect(ForeseeRuns(handheld, runs, pictures));
-    decoding.foresee(std::move(pictures));
+  unsigned workers =
+      worker ? 1 : WorkersFor(options, {frontend != nullptr, embedded, HasProgramOption(options, 'r'), runs.size()});
+  std::optional<ParallelResult> parallel;
+  if (workers > 1)
+    parallel = ParallelRuns({options, launch.optionArgs, saving, decoding.makes() == Decoding::Makes::OtherFormats},
+                            messages, progress, outputs)
+                   .run(handheld, runs, workers);
+  if (worker) {
+    worker->serve(handheld, outcomes, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
+      RunPictures(handheld, args, chunk, outcomes, shownPicture, first, total);
+    });
+  } else if (!parallel) {
+    if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
+      HostPaths pictures;
+      progress.expect(ForeseeRuns(handheld, runs, pictures));
+      decoding.foresee(std::move(pictures));
+    }
+    RunPictures(handheld, args, runs, outcomes, shownPicture);
   }
-  RunPictures(handheld, args, runs, outcomes, shownPicture);
   decoding.stop();  // what the program did not open costs nothing further
   progress.erase();
   handheld.setFileEvents(nullptr);
@@ -283,8 +310,8 @@ int Run(const HostOptions& options, Embedding embedding) {
 
   pngs.writeAtEnd();
   if (!options.screenDump.empty()) DumpScreen(options.screenDump, handheld.screen(), outputs);
-  if (outputs.anyFailed()) return 2;
-  return outcomes.failed() ? 1 : 0;
+  if (outputs.anyFailed() || (parallel && parallel->outputsFailed)) return 2;
+  return outcomes.failed() || (parallel && parallel->failed) ? 1 : 0;
 }
 
 }  // namespace
@@ -300,12 +327,21 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
 }
 
 int RunHost(int argc, char** argv, Embedding embedding) {
-  ParsedCommandLine parsed = ParseHostCommandLine(std::vector<std::string>(argv, argv + argc));
+  std::vector<std::string> given(argv, argv + argc);
+  Launch launch{{}, RunsWorker::Take(given)};
+  ParsedCommandLine parsed = ParseHostCommandLine(given);
   if (!parsed.error.empty()) {
     std::cerr << parsed.error << "\n";
     return 2;
   }
-  for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
+  if (launch.worker) {
+    // The host said its warnings, and writes the trace from what the worker traces.
+    parsed.options.trace = launch.worker->traceFile();
+    parsed.options.display = "none";
+  } else {
+    for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
+    launch.optionArgs.assign(given.begin() + 1, given.end() - static_cast<std::ptrdiff_t>(parsed.options.pictures.size()));
+  }
   if (parsed.options.help) {
     std::cout << HostHelpText();
     return 0;
@@ -315,7 +351,7 @@ int RunHost(int argc, char** argv, Embedding embedding) {
     return 0;
   }
   try {
-    return Run(parsed.options, std::move(embedding));
+    return Run(parsed.options, std::move(embedding), launch);
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

@@ -1,6 +1,7 @@
 # The host's sources, which the Linux build and the page's build both read:
-# those the page builds too, and those of Linux alone (the PNG pictures and
-# the decoder's module and processes), which the page replaces by its own.
+# those the page builds too, and those of Linux alone (the PNG pictures, the
+# decoder's module and processes, and the worker processes of parallel runs),
+# which the page replaces by its own.
 set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/host/codepage.cpp
   ${PEXLO_ROOT}/host/contact_sheet.cpp
@@ -25,6 +26,7 @@ set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/host/progress.cpp
   ${PEXLO_ROOT}/host/run.cpp
   ${PEXLO_ROOT}/host/signals.cpp
+  ${PEXLO_ROOT}/host/usable_cores.cpp
   ${PEXLO_ROOT}/host/status_text.cpp
   ${PEXLO_ROOT}/host/visible_text.cpp
   ${PEXLO_ROOT}/host/watch/outcomes.cpp
@@ -37,5 +39,11 @@ set(PEXLO_HOST_LINUX_SOURCES
   ${PEXLO_ROOT}/host/decode_processes.cpp
   ${PEXLO_ROOT}/host/decode_worker.cpp
   ${PEXLO_ROOT}/host/decoder_loader.cpp
+  ${PEXLO_ROOT}/host/memory_file.cpp
+  ${PEXLO_ROOT}/host/parallel_runs.cpp
   ${PEXLO_ROOT}/host/png_image.cpp
+  ${PEXLO_ROOT}/host/run_records.cpp
+  ${PEXLO_ROOT}/host/run_ties.cpp
+  ${PEXLO_ROOT}/host/runs_worker.cpp
+  ${PEXLO_ROOT}/host/worker_signals.cpp
 )

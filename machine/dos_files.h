@@ -87,6 +87,9 @@ class DosFiles {
   // One look at each folder for the lookups made while it lasts (a search
   // and the first name it hands out, say).
   FolderNames::Pass pass() const { return FolderNames::Pass(names_); }
+  // Others change the folders only in names this machine never looks up
+  // (folder_names.h).
+  void keepLists() { names_.keepLists(); }
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
   // missing, when given, tells whether the host path was just seen not to exist.

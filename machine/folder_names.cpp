@@ -83,7 +83,7 @@ FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
   Key key{now.device, now.inode};
   auto kept = folders_.find(key);
   if (kept == folders_.end()) return nullptr;
-  if (kept->second.watch >= 0) return &kept->second;  // caught up already
+  if (kept->second.watch >= 0 || keepLists_) return &kept->second;  // caught up already, or kept as it is
   Stamp& stamp = kept->second.stamp;
   if (stamp.admits(now)) {
     stamp = now;
@@ -164,7 +164,7 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   if (folders_.size() >= MaxFolders)  // the old lists go before the new is read
     while (!folders_.empty()) erase(folders_.begin());
   // Watched from before the read, so that no change during it goes unseen.
-  int watch = changedByOthers_.count(key) ? watch_.add(folder) : -1;
+  int watch = !keepLists_ && changedByOthers_.count(key) ? watch_.add(folder) : -1;
   std::optional<Listing> listing = read(folder, *stamp);
   if (!listing) {
     watch_.remove(watch);
@@ -204,7 +204,7 @@ std::optional<FolderNames::AliasedBase> FolderNames::aliased(const fs::path& fol
 
 bool FolderNames::watched(const fs::path& folder) {
   Listing* listing = current(folder);
-  return listing && listing->watch >= 0;
+  return listing && (listing->watch >= 0 || keepLists_);
 }
 
 void FolderNames::forEach(const fs::path& folder, const std::function<void(const Entry&)>& visit) {
@@ -237,7 +237,7 @@ FolderNames::Change::~Change() {
            (listing_ && kept.second && kept.second->device == listing_->stamp.device &&
             kept.second->inode == listing_->stamp.inode);
   });
-  if (!listing_ || listing_->watch >= 0) return;
+  if (!listing_ || listing_->watch >= 0 || names_.keepLists_) return;
   Stamp& stamp = listing_->stamp;
   if (names_.readAfterChanges_.count(Key{stamp.device, stamp.inode}) == 0 &&
       clock_gettime(CLOCK_REALTIME, &stamp.until) == 0)

@@ -105,12 +105,18 @@ class FolderNames {
   std::optional<Entry> findHost(const std::filesystem::path& folder, const std::string& hostName);
   // The base behind a folded alias base ("PHOTOO~1"), if the folder has one.
   std::optional<AliasedBase> aliased(const std::filesystem::path& folder, const std::string& foldedBase);
-  // Whether the folder's kept list is watched, and so tells every name the host has.
+  // Whether the folder's kept list tells every name the host has: it is
+  // watched, or kept as it is read (keepLists).
   bool watched(const std::filesystem::path& folder);
   // Every entry of the folder, in no particular order.
   void forEach(const std::filesystem::path& folder, const std::function<void(const Entry&)>& visit);
   // Drops the kept list of a folder that proved out of date.
   void forget(const std::filesystem::path& folder);
+  // From here on others change the folders only in names this machine never
+  // looks up, as processes side by side with runs of their own do: a list
+  // read stands, taking the machine's own changes alone, and no folder is
+  // looked at again or watched for others'.
+  void keepLists() { keepLists_ = true; }
 
   // One file operation of the machine: while it lasts, each folder's stamp
   // is taken once, and then follows the machine's own changes, so that its
@@ -222,6 +228,7 @@ class FolderNames {
   // after each change.
   std::set<Key> readAfterChanges_;
   std::set<Key> changedByOthers_;  // folders to watch when read again
+  bool keepLists_ = false;         // kept lists stand whatever others change
 };
 
 // The host base of a name: up to its last dot, the whole name when it has

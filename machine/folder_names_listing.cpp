@@ -64,6 +64,19 @@ std::optional<FolderNames::LetterCase> TwinCaseOf(std::string_view hostName) {
   return letters;
 }
 
+// The first of a base's names whose extension holds a letter, which its
+// new files take their case from; a name such as a temporary file's
+// ("photo.$$$"), whether or not it is there, changes nothing.
+std::string_view FirstWithLetters(const std::vector<std::string_view>& hosts) {
+  for (std::string_view host : hosts) {
+    size_t dot = host.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) continue;
+    for (char c : host.substr(dot + 1))
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return host;
+  }
+  return hosts.front();
+}
+
 // Whether two of a base's alias extensions are alike: the base has twins.
 bool HasTwins(const std::vector<std::string>& exts) {
   std::vector<std::string> sorted = exts;
@@ -135,7 +148,7 @@ namespace {
 std::vector<std::pair<FolderNames::LetterCase, std::vector<uint32_t>>> Families(
     const std::vector<std::string_view>& hosts, const std::vector<uint32_t>& members, bool twinned) {
   using LetterCase = FolderNames::LetterCase;
-  if (!twinned) return {{ExtCaseOf(hosts.front()), members}};
+  if (!twinned) return {{ExtCaseOf(FirstWithLetters(hosts)), members}};
   std::map<LetterCase, std::vector<uint32_t>> byCase;
   std::vector<uint32_t> noLetter;
   for (size_t k = 0; k < members.size(); ++k) {

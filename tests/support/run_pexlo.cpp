@@ -1,18 +1,17 @@
 #include "tests/support/run_pexlo.h"
 
 #include <fcntl.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/support/error_terminal.h"
 
 extern char** environ;
 
@@ -31,43 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-// A pseudo-terminal whose far end a spawned program takes as its standard
-// error; what it writes there is read back, its line ends as written.
-class ErrorTerminal {
- public:
-  ErrorTerminal() {
-    if (openpty(&near_, &far_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    fcntl(near_, F_SETFD, FD_CLOEXEC);
-    fcntl(far_, F_SETFD, FD_CLOEXEC);
-  }
-  ~ErrorTerminal() {
-    if (far_ >= 0) close(far_);
-    close(near_);
-  }
-  int farEnd() const { return far_; }
-  // Everything written until the program has ended and closed it.
-  std::string readAll() {
-    close(far_);
-    far_ = -1;
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-      ssize_t n = read(near_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // EIO once no one holds the far end
-      bytes.append(buffer, static_cast<size_t>(n));
-    }
-    std::string text;  // the terminal writes each line end as "\r\n"
-    for (size_t i = 0; i < bytes.size(); ++i)
-      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
-    return text;
-  }
-
- private:
-  int near_ = -1;
-  int far_ = -1;
-};
 
 }  // namespace
 

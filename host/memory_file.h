@@ -1,0 +1,40 @@
+// A file in memory with no name on any disk (memfd), which a worker process
+// writes and this one reads back: the worker's output, its errors, its
+// trace, the runs handed to it. Nothing of it can be left behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace host {
+
+class MemoryFile {
+ public:
+  // nullopt, with the reason, when the kernel makes none.
+  static std::optional<MemoryFile> Make(const char* name, std::string& why);
+  MemoryFile(MemoryFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  MemoryFile& operator=(MemoryFile&& other) noexcept;
+  ~MemoryFile();
+
+  int fd() const { return fd_; }
+  // Appends bytes at the end; false when they did not all go.
+  bool append(std::string_view bytes) const;
+  // The bytes from `from` to `to`, in pieces, to sink (which may refuse the
+  // rest by returning false); the memory they held is then let go, the
+  // file's size kept. False when the file or the sink failed.
+  bool take(uint64_t from, uint64_t to, const std::function<bool(std::string_view)>& sink) const;
+ private:
+  explicit MemoryFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The size of what is open as fd, or 0 when it cannot be told.
+uint64_t SizeOf(int fd);
+// `size` bytes of what is open as fd, from `from`; nullopt when they are not all there.
+std::optional<std::string> ReadAt(int fd, uint64_t from, uint64_t size);
+
+}  // namespace host

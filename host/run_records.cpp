@@ -1,0 +1,67 @@
+#include "host/run_records.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+void AppendField(std::string_view field, std::string& bytes) {
+  uint32_t size = static_cast<uint32_t>(field.size());
+  bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+  bytes.append(field);
+}
+
+bool ReadField(std::string_view& bytes, std::string& field) {
+  uint32_t size = 0;
+  if (bytes.size() < sizeof size) return false;
+  std::memcpy(&size, bytes.data(), sizeof size);
+  bytes.remove_prefix(sizeof size);
+  if (bytes.size() < size) return false;
+  field.assign(bytes.substr(0, size));
+  bytes.remove_prefix(size);
+  return true;
+}
+
+}  // namespace
+
+void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t count, std::string& bytes) {
+  for (size_t i = first; i < first + count; ++i) {
+    AppendField(runs[i].driveC.native(), bytes);
+    AppendField(runs[i].programName, bytes);
+    AppendField(runs[i].argument, bytes);
+    AppendField(runs[i].problem, bytes);
+  }
+}
+
+std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
+  std::vector<PictureRun> runs;
+  while (!bytes.empty()) {
+    PictureRun run;
+    std::string driveC;
+    if (!ReadField(bytes, driveC) || !ReadField(bytes, run.programName) || !ReadField(bytes, run.argument) ||
+        !ReadField(bytes, run.problem))
+      return std::nullopt;
+    run.driveC = std::move(driveC);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
+                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes) {
+  for (; first != last; ++first) AppendField(first->native(), bytes);
+}
+
+std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes) {
+  std::vector<std::filesystem::path> paths;
+  while (!bytes.empty()) {
+    std::string path;
+    if (!ReadField(bytes, path)) return std::nullopt;
+    paths.emplace_back(std::move(path));
+  }
+  return paths;
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The picture runs a host hands its worker processes, as bytes: each run's
+// drive C:, program name, argument and problem, every one a length and its
+// bytes, so that any name passes whatever it holds.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/picture_places.h"
+
+namespace host {
+
+// Appends the runs' records to bytes.
+void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t count, std::string& bytes);
+// The runs of records made by AppendRunRecords; nullopt when they are cut short.
+std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes);
+
+// The same for host paths.
+void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
+                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes);
+std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes);
+
+}  // namespace host
