@@ -103,9 +103,9 @@ PictureRun PicturePlaces::patternRun(const Place& place, const std::string& patt
 
 std::optional<std::vector<PictureRun>> PicturePlaces::folderRuns(const Place& place, const std::string& argument) {
   std::vector<PictureRun> runs;
-  for (const machine::FolderFile& file : search_.filesOf(place.folder)) {
+  for (machine::FoundFile file : search_.filesOf(place.folder)) {
     if (!HasExtension(file.dosName) || !shows_(place.folder / file.hostName, file.dosName)) continue;
-    if (std::optional<PictureRun> run = fileRun(place, file.hostName, Shown(place.folder / file.hostName)))
+    if (std::optional<PictureRun> run = fileRun(place, std::string(file.hostName), Shown(place.folder / file.hostName)))
       runs.push_back(std::move(*run));
   }
   if (runs.empty()) runs.push_back({{}, {}, argument, argument + ": a folder with no pictures in it"});
@@ -121,18 +121,19 @@ std::optional<std::vector<PictureRun>> PicturePlaces::patternRuns(const Place& p
   std::optional<machine::DosPattern> dos;
   if (spelled && IsDosPattern(*spelled)) dos.emplace(WithExtension(*spelled));
   std::string own = WithExtension(pattern);
-  std::vector<const machine::FolderFile*> matched;
-  std::vector<machine::FolderFile> files = search_.filesOf(place.folder);
+  std::vector<size_t> matched;
+  machine::FoundFiles files = search_.filesOf(place.folder);
   bool dosTakesAll = dos.has_value();
-  for (const machine::FolderFile& file : files) {
-    if (fnmatch(own.c_str(), file.hostName.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
-    matched.push_back(&file);
-    if (dos && !dos->matches(file.dosName)) dosTakesAll = false;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (fnmatch(own.c_str(), std::string(files.hostName(i)).c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+    matched.push_back(i);
+    if (dos && !dos->matches(files.dosName(i))) dosTakesAll = false;
   }
   if (dosTakesAll) return std::vector<PictureRun>{patternRun(place, *spelled, argument)};
   std::vector<PictureRun> runs;
-  for (const machine::FolderFile* file : matched)
-    if (std::optional<PictureRun> run = fileRun(place, file->hostName, Shown(place.folder / file->hostName)))
+  for (size_t i : matched)
+    if (std::optional<PictureRun> run =
+            fileRun(place, std::string(files.hostName(i)), Shown(place.folder / files.hostName(i))))
       runs.push_back(std::move(*run));
   if (runs.empty()) runs.push_back({{}, {}, argument, argument + ": no file matches"});
   return runs;
@@ -189,7 +190,7 @@ size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& ru
     }
     fs::path folder;
     uint16_t error = 0;
-    for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error)) {
+    for (machine::FoundFile found : handheld.search().matches(run.programName, folder, error)) {
       ++count;
       if (OpensPicture(found.dosName, "rb")) pictures.push_back(folder / found.hostName);
     }

@@ -176,7 +176,7 @@ Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, c
     if (IsPattern(run.programName)) {
       fs::path folder;
       uint16_t error = 0;
-      for (const machine::FolderFile& found : handheld.search().matches(run.programName, folder, error)) {
+      for (machine::FoundFile found : handheld.search().matches(run.programName, folder, error)) {
         bool picture = OpensPicture(found.dosName, "rb");
         prints.picture(i, folder / found.hostName, picture);
         if (picture) pictures.push_back(folder / found.hostName);

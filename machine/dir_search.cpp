@@ -43,12 +43,6 @@ void PutFileFacts(uint8_t* record, const std::filesystem::path& hostPath) {
   StoreWord(record + 28, static_cast<uint16_t>(bytes >> 16));
 }
 
-std::vector<FolderFile> FolderFilesOf(const FoundFiles& found) {
-  std::vector<FolderFile> files;
-  for (size_t i = 0; i < found.size(); ++i)
-    files.push_back(FolderFile{std::string(found.dosName(i)), std::string(found.hostName(i))});
-  return files;
-}
 
 }  // namespace
 
@@ -75,18 +69,17 @@ FoundFiles DirSearch::collect(const std::string& pattern, std::filesystem::path&
   return files;
 }
 
-std::vector<FolderFile> DirSearch::matches(const std::string& pattern, std::filesystem::path& folder,
-                                           uint16_t& error) const {
-  return FolderFilesOf(collect(pattern, folder, error));
+FoundFiles DirSearch::matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const {
+  return collect(pattern, folder, error);
 }
 
-std::vector<FolderFile> DirSearch::filesOf(const std::filesystem::path& hostFolder) const {
+FoundFiles DirSearch::filesOf(const std::filesystem::path& hostFolder) const {
   FoundFiles found;
   files_.eachRegularFile(
       hostFolder, [](std::string_view) { return true; },
       [&](std::string_view dosName, std::string_view hostName) { found.add(dosName, hostName); });
   found.sort();
-  return FolderFilesOf(found);
+  return found;
 }
 
 uint16_t DirSearch::findFirst(const std::string& pattern, uint16_t attr, uint8_t* record) {

@@ -29,9 +29,9 @@ class DirSearch {
 
   // A pattern's ordinary files, in the order handed out, and the host
   // folder they are in.
-  std::vector<FolderFile> matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
+  FoundFiles matches(const std::string& pattern, std::filesystem::path& folder, uint16_t& error) const;
   // Every ordinary file of a host folder, in the order a search hands them out.
-  std::vector<FolderFile> filesOf(const std::filesystem::path& hostFolder) const;
+  FoundFiles filesOf(const std::filesystem::path& hostFolder) const;
 
  private:
   struct Search {

@@ -10,8 +10,29 @@
 
 namespace machine {
 
+// One file of those collected: views into the collection, valid while it lives.
+struct FoundFile {
+  std::string_view dosName;
+  std::string_view hostName;
+};
+
 class FoundFiles {
  public:
+  class Iterator {
+   public:
+    Iterator(const FoundFiles& files, size_t i) : files_(&files), i_(i) {}
+    FoundFile operator*() const { return {files_->dosName(i_), files_->hostName(i_)}; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+   private:
+    const FoundFiles* files_;
+    size_t i_;
+  };
+
   void add(std::string_view dosName, std::string_view hostName);
   // Into the order DOS hands them out: by the names in ASCII upper case, then as they stand.
   void sort();
@@ -19,6 +40,8 @@ class FoundFiles {
   bool empty() const { return files_.empty(); }
   std::string_view dosName(size_t i) const { return names(i).substr(0, names(i).find('\0')); }
   std::string_view hostName(size_t i) const { return names(i).substr(names(i).find('\0') + 1); }
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, size()}; }
 
  private:
   std::string_view names(size_t i) const { return bytes_.text(files_[i]); }

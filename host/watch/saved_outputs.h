@@ -1,14 +1,17 @@
 // The MGG files saved in a run, each with the picture saved as it, so that a
 // second picture saved as one file is told. A run over 100,000 pictures
-// keeps a few dozen bytes a file: both paths as the host gave them, in one
-// block, found by a hash of the file's place.
+// keeps a few dozen bytes a file: the file's place, relative to the folder
+// the host started in when it lies in it, and the picture's path as given,
+// in blocks of bytes, found by a hash of the file's place.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace host {
 
@@ -22,12 +25,14 @@ class SavedOutputs {
                                             const std::filesystem::path& picture);
 
  private:
-  std::filesystem::path place(const std::filesystem::path& path);
-  std::filesystem::path at(uint32_t offset) const;
-  uint32_t keep(const std::filesystem::path& output, const std::filesystem::path& picture);
+  std::string placeOf(const std::filesystem::path& path);
+  uint32_t keep(const std::string& output, const std::string& picture);
+  std::string_view at(uint32_t where) const;
 
   std::filesystem::path startFolder_;
-  std::string kept_;  // each file's path, then its picture's, each ended by a NUL
+  // Each file's place, then its picture's, each ended by a NUL; in blocks,
+  // so that the whole is never copied as it grows.
+  std::vector<std::string> blocks_;
   std::unordered_multimap<uint64_t, uint32_t> byPlace_;  // a hash of the file's place, where it is kept
 };
 

@@ -80,7 +80,9 @@ TEST(DirSearch, ANameWithoutWildcardsFindsWhatTheWholeSearchFinds) {
       if (pattern.find_first_of("*?") != std::string::npos) continue;
       std::filesystem::path found;
       uint16_t error = 0;
-      std::vector<FolderFile> direct = handheld.search().matches(pattern, found, error);
+      std::vector<FolderFile> direct;
+      for (machine::FoundFile file : handheld.search().matches(pattern, found, error))
+        direct.push_back({std::string(file.dosName), std::string(file.hostName)});
       machine::DosPattern wanted(pattern);
       std::vector<FolderFile> whole =
           handheld.files().regularFiles(drive.path(), [&](std::string_view dos) { return wanted.matches(dos); });
