@@ -16,6 +16,7 @@
 # Figures: ms a picture, the median of the runs and their spread (fastest
 # to slowest).
 #   bench/folders.sh [SIZES...]   (default: 100 1000 10000 100000)
+#   FOLDERS_ONLY=memory bench/folders.sh [SIZES...]   the peak memory alone, three times
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/bench/prepare.sh"
@@ -76,6 +77,34 @@ keep_new() {  # FORM
   [ "$n" = "${sizes[0]}" ] && forms+=("$1")
   per_picture_new["$1 $n"]=$(awk -v s="$new_s" -v n="$n" 'BEGIN {print s / n}')
 }
+# The peak memory of the pattern and the glob on one core, and of every
+# process of a run on every core together, over a folder of N pictures.
+peak_memory() {  # DIR N
+  local dir=$1 n=$2
+  for form in pattern glob; do
+    find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+    new_kb=$(peak_kb "$dir" "$form")
+    kept_kb=$(peak_kb "$dir" "$form")
+    echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
+  done
+  # Every process of a run on every core, together (bench/tree_peak.sh).
+  for way in new replacing; do
+    [ "$way" = new ] && find "$dir" -maxdepth 1 -iname '*.mgg' -delete
+    (cd "$dir" && "$here/bench/tree_peak.sh" "$pexlo" --display=none --jobs="$cores" -s -z *.BMP 2>&1 >/dev/null |
+      sed "s/^/peak memory over $n pictures, --jobs=$cores, $way, its processes together: /")
+  done
+}
+# FOLDERS_ONLY=memory: the peak memory alone, three times a size.
+if [ "${FOLDERS_ONLY:-}" = memory ]; then
+  for n in "${sizes[@]}"; do
+    dir="$work/f$n"
+    mkdir "$dir"
+    "$corpus" links "$dir" "$n" "$work/pool" P .BMP
+    for round in 1 2 3; do peak_memory "$dir" "$n"; done
+    rm -rf "$dir"
+  done
+  exit 0
+fi
 for n in "${sizes[@]}"; do
   dir="$work/f$n"
   mkdir "$dir"
@@ -105,20 +134,7 @@ for n in "${sizes[@]}"; do
       echo "| $n | $form | $line | $(ratio "$new_s" "$every_new") | $(ratio "$kept_s" "$every_kept") |"
     fi
   done
-  if ((n == 100000)); then
-    for form in pattern glob; do
-      find "$dir" -maxdepth 1 -iname '*.mgg' -delete
-      new_kb=$(peak_kb "$dir" "$form")
-      kept_kb=$(peak_kb "$dir" "$form")
-      echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
-    done
-    # Every process of a run on every core, together (bench/tree_peak.sh).
-    for way in new replacing; do
-      [ "$way" = new ] && find "$dir" -maxdepth 1 -iname '*.mgg' -delete
-      (cd "$dir" && "$here/bench/tree_peak.sh" "$pexlo" --display=none --jobs="$cores" -s -z *.BMP 2>&1 >/dev/null |
-        sed "s/^/peak memory over $n pictures, --jobs=$cores, $way, its processes together: /")
-    done
-  fi
+  ((n == 100000)) && peak_memory "$dir" "$n"
   rm -rf "$dir"
 done
 for form in "${forms[@]}"; do

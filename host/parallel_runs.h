@@ -64,9 +64,10 @@ class ParallelRuns {
 
  private:
   ParallelSetup setup_;
-  HostMessages& messages_;
-  Progress& progress_;
-  HostOutputs& outputs_;
+  // The page's build, which starts no worker, reads none of these.
+  [[maybe_unused]] HostMessages& messages_;
+  [[maybe_unused]] Progress& progress_;
+  [[maybe_unused]] HostOutputs& outputs_;
 };
 
 }  // namespace host
