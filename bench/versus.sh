@@ -48,7 +48,7 @@ measure() {
     >/dev/null | awk -F, '$3 == "task-clock" {print "startup_ms_cpu", $1}'
   for entry in "${corpora[@]}"; do
     name=${entry%%:*} count=${entry#*:} count=${count%% *}
-    hyperfine -N --style none --warmup 1 --runs 5 --prepare "rm -f $shm/$name/*.MGG" \
+    hyperfine -N --style none --warmup 1 --runs 5 --prepare "find $shm/$name -name '*.MGG' -delete" \
       --export-csv "$shm/run.csv" "$build/pexlo --display=none --drive-c=$shm/$name -s -z *.BMP" >/dev/null 2>&1
     awk -F, -v name="$name" -v n="$count" 'NR == 2 {print "batch_" name "_ms", $4 * 1000 / n}' "$shm/run.csv"
   done

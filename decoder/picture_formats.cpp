@@ -39,33 +39,33 @@ bool IsSvg(std::string_view bytes) {
   return start != std::string_view::npos && bytes[start] == '<' && bytes.find("<svg", start) != std::string_view::npos;
 }
 
-PictureFormat Reader(const char* loader, const char* module = nullptr, bool fromMemory = false) {
-  return {loader, module, fromMemory, {}};
+PictureFormat Reader(const char* name, const char* loader, const char* module = nullptr) {
+  return {name, true, loader, module, false, {}};
 }
 
-PictureFormat Refused(std::string why) { return {nullptr, nullptr, false, std::move(why)}; }
+PictureFormat Refused(std::string why) { return {nullptr, false, nullptr, nullptr, false, std::move(why)}; }
 
 }  // namespace
 
 PictureFormat FormatOf(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (Starts(bytes, "\xFF\xD8\xFF")) return Reader("VipsForeignLoadJpegSource");
-  if (Starts(bytes, "\x89PNG\r\n\x1A\n")) return Reader("VipsForeignLoadPngSource");
-  if (Starts(bytes, "GIF87a") || Starts(bytes, "GIF89a")) return Reader("VipsForeignLoadNsgifSource");
-  if (Starts(bytes, "RIFF") && Starts(bytes, "WEBP", 8)) return Reader("VipsForeignLoadWebpSource");
+  if (Starts(bytes, "\xFF\xD8\xFF")) return Reader("JPEG", "VipsForeignLoadJpegSource");
+  if (Starts(bytes, "\x89PNG\r\n\x1A\n")) return Reader("PNG", "VipsForeignLoadPngSource");
+  if (Starts(bytes, "GIF87a") || Starts(bytes, "GIF89a")) return Reader("GIF", "VipsForeignLoadNsgifSource");
+  if (Starts(bytes, "RIFF") && Starts(bytes, "WEBP", 8)) return Reader("WebP", "VipsForeignLoadWebpSource");
   if (Starts(bytes, std::string_view("II*\0", 4)) || Starts(bytes, std::string_view("MM\0*", 4)) ||
       Starts(bytes, std::string_view("II+\0", 4)) || Starts(bytes, std::string_view("MM\0+", 4)))
-    return Reader("VipsForeignLoadTiffSource");
-  if (IsHeif(bytes)) return Reader("VipsForeignLoadHeifSource", "vips-heif");
+    return Reader("TIFF", "VipsForeignLoadTiffSource");
+  if (IsHeif(bytes)) return Reader("HEIF", "VipsForeignLoadHeifSource", "vips-heif");
   if (Starts(bytes, "\xFF\x0A") || Starts(bytes, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)))
-    return Reader("VipsForeignLoadJxlSource", "vips-jxl");
+    return Reader("JPEG XL", "VipsForeignLoadJxlSource", "vips-jxl");
   if (Starts(bytes, "\xFF\x4F\xFF\x51") || Starts(bytes, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12)))
-    return Reader("VipsForeignLoadJp2kSource");
-  if (Starts(bytes, "#?RADIANCE") || Starts(bytes, "#?RGBE")) return Reader("VipsForeignLoadRadSource");
-  if (IsPnm(bytes)) return Reader("VipsForeignLoadPpmSource");
+    return Reader("JPEG 2000", "VipsForeignLoadJp2kSource");
+  if (Starts(bytes, "#?RADIANCE") || Starts(bytes, "#?RGBE")) return Reader("Radiance", "VipsForeignLoadRadSource");
+  if (IsPnm(bytes)) return Reader("Netpbm", "VipsForeignLoadPpmSource");
   // The BMP files the program itself does not show: compressed, of OS/2, of 16 or 32 bits.
-  if (Starts(bytes, "BM")) return Reader("VipsForeignLoadMagickBuffer", "vips-magick", true);
-  if (Starts(bytes, "\x1F\x8B") || IsSvg(bytes)) return Reader("VipsForeignLoadSvgSource");  // an SVG, or one compressed
+  if (Starts(bytes, "BM")) return {"BMP", false, "VipsForeignLoadMagickBuffer", "vips-magick", true, {}};
+  if (Starts(bytes, "\x1F\x8B") || IsSvg(bytes)) return {"SVG", false, "VipsForeignLoadSvgSource", nullptr, false, {}};  // an SVG, or one compressed
   if (Starts(bytes, "%PDF-")) return Refused("a PDF document, not a picture");
   if (Starts(bytes, "%!PS") || Starts(bytes, "\xC5\xD0\xD3\xC6")) return Refused("a PostScript document, not a picture");
   return Refused("not a picture format that can be decoded");

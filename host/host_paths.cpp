@@ -7,16 +7,16 @@ void HostPaths::push_back(const std::filesystem::path& path) {
   ends_.push_back(bytes_.size());
 }
 
-std::string_view HostPaths::at(size_t i) const {
+std::string_view HostPaths::native(size_t i) const {
   size_t begin = i == 0 ? 0 : ends_[i - 1];
   return std::string_view(bytes_).substr(begin, ends_[i] - begin);
 }
 
-std::filesystem::path HostPaths::operator[](size_t i) const { return std::filesystem::path(at(i)); }
+std::filesystem::path HostPaths::operator[](size_t i) const { return std::filesystem::path(native(i)); }
 
 size_t HostPaths::find(const std::filesystem::path& path) const {
   for (size_t i = 0; i < size(); ++i)
-    if (at(i) == path.native()) return i;
+    if (native(i) == path.native()) return i;
   return size();
 }
 

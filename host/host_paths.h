@@ -17,14 +17,13 @@ class HostPaths {
   size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   std::filesystem::path operator[](size_t i) const;
+  std::string_view native(size_t i) const;  // the same as its bytes
   // The index of the first path equal to `path`, else size().
   size_t find(const std::filesystem::path& path) const;
   std::vector<std::filesystem::path> all() const;
   void clear();
 
  private:
-  std::string_view at(size_t i) const;
-
   std::string bytes_;
   std::vector<size_t> ends_;  // where each path ends in bytes_
 };

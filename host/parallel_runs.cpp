@@ -230,12 +230,10 @@ bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>
   Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0, 0, 0};
   // Each worker looks at a share of the pictures, when one of another format would keep the runs here.
   std::vector<std::pair<uint64_t, uint64_t>> shares(workers_.size());
-  const std::vector<std::filesystem::path>& pictures = lookAt ? ties.pictures : std::vector<std::filesystem::path>{};
+  size_t looked = lookAt ? ties.pictures.size() : 0;
   for (size_t w = 0; w < workers_.size(); ++w) {
-    auto from = pictures.begin() + static_cast<std::ptrdiff_t>(pictures.size() * w / workers_.size());
-    auto to = pictures.begin() + static_cast<std::ptrdiff_t>(pictures.size() * (w + 1) / workers_.size());
     shares[w].first = bytes.size();
-    AppendPathRecords(from, to, bytes);
+    AppendPathRecords(ties.pictures, looked * w / workers_.size(), looked * (w + 1) / workers_.size(), bytes);
     shares[w].second = bytes.size() - shares[w].first;
   }
   for (const RunChunk& part : chunks) {

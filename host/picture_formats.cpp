@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "decoder/picture_formats.h"
 #include "platform/handheld.h"
 
 namespace host {
@@ -14,21 +15,6 @@ namespace {
 
 bool BeginsWith(std::string_view head, std::string_view mark, size_t at = 0) {
   return head.size() >= at + mark.size() && head.substr(at, mark.size()) == mark;
-}
-
-// An ISO base media file whose brand is one of HEIF's or AVIF's.
-bool IsHeif(std::string_view head) {
-  if (!BeginsWith(head, "ftyp", 4) || head.size() < 12) return false;
-  std::string_view brand = head.substr(8, 4);
-  for (std::string_view heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"})
-    if (brand == heif) return true;
-  return false;
-}
-
-// A portable bitmap, grey map or pixmap: "P1" to "P7" and a space.
-bool IsNetpbm(std::string_view head) {
-  return head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
-         (head[2] == ' ' || head[2] == '\n' || head[2] == '\r' || head[2] == '\t');
 }
 
 }  // namespace
@@ -61,20 +47,9 @@ bool IsMggHead(std::string_view head) {
 }
 
 std::optional<std::string_view> OtherFormatOf(std::string_view head) {
-  using namespace std::string_view_literals;
-  if (BeginsWith(head, "\xFF\xD8\xFF"sv)) return "JPEG";
-  if (BeginsWith(head, "\x89PNG\r\n\x1A\n"sv)) return "PNG";
-  if (BeginsWith(head, "GIF87a") || BeginsWith(head, "GIF89a")) return "GIF";
-  if (BeginsWith(head, "RIFF") && BeginsWith(head, "WEBP", 8)) return "WebP";
-  if (BeginsWith(head, "II*\0"sv) || BeginsWith(head, "MM\0*"sv) || BeginsWith(head, "II+\0"sv) ||
-      BeginsWith(head, "MM\0+"sv))
-    return "TIFF";
-  if (IsHeif(head)) return "HEIF";
-  if (BeginsWith(head, "\xFF\x0A"sv) || BeginsWith(head, "\0\0\0\x0CJXL \r\n\x87\n"sv)) return "JPEG XL";
-  if (BeginsWith(head, "\0\0\0\x0CjP  \r\n\x87\n"sv) || BeginsWith(head, "\xFF\x4F\xFF\x51"sv)) return "JPEG 2000";
-  if (BeginsWith(head, "#?RADIANCE") || BeginsWith(head, "#?RGBE")) return "Radiance";
-  if (IsNetpbm(head)) return "Netpbm";
-  return std::nullopt;
+  decoder::PictureFormat format = decoder::FormatOf(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  if (!format.byDefault) return std::nullopt;
+  return format.name;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The pictures of other formats than the handheld's that the host makes into
 // BMP files without being asked, told by their first bytes, never by their
-// names: those whose files always begin the same way.
+// names, as the decoder tells them: those whose files always begin the same
+// way.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,9 @@
 
 namespace host {
 
-// Bytes enough to tell every format below, and a BMP's headers (BmpHeadSize).
-constexpr size_t PictureHeadBytes = 54;
+// Bytes enough to tell every format the decoder reads by its first bytes,
+// and a BMP's headers (BmpHeadSize).
+constexpr size_t PictureHeadBytes = 64;
 
 // Up to n bytes from the start of an open file, its position left as it is.
 std::string HeadOf(int fd, size_t n);

@@ -54,6 +54,10 @@ void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
   for (; first != last; ++first) AppendField(first->native(), bytes);
 }
 
+void AppendPathRecords(const HostPaths& paths, size_t first, size_t last, std::string& bytes) {
+  for (; first < last; ++first) AppendField(paths.native(first), bytes);
+}
+
 std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes) {
   std::vector<std::filesystem::path> paths;
   while (!bytes.empty()) {

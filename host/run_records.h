@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_paths.h"
 #include "host/picture_places.h"
 
 namespace host {
@@ -21,6 +22,8 @@ std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes);
 // The same for host paths.
 void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
                        std::vector<std::filesystem::path>::const_iterator last, std::string& bytes);
+// Paths first to last of a list.
+void AppendPathRecords(const HostPaths& paths, size_t first, size_t last, std::string& bytes);
 std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes);
 
 }  // namespace host

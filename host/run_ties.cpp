@@ -168,7 +168,7 @@ Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, c
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   Footprints prints(runs.size(), settings);
   std::vector<size_t> opens(runs.size());
-  std::vector<fs::path> pictures;
+  HostPaths pictures;
   for (size_t i = 0; i < runs.size(); ++i) {
     const PictureRun& run = runs[i];
     if (!run.problem.empty()) continue;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/host_paths.h"
 #include "host/picture_places.h"
 #include "machine/machine.h"
 
@@ -33,7 +34,7 @@ struct Ties {
   // What the runs will open, as ForeseeRuns tells it: each run's files, and
   // the pictures among them that are there now.
   std::vector<size_t> opens;
-  std::vector<std::filesystem::path> pictures;
+  HostPaths pictures;
 };
 
 // The machine's drive C: is left at the last run's.

@@ -20,6 +20,7 @@ set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/host/option_list.cpp
   ${PEXLO_ROOT}/host/picture_decoding.cpp
   ${PEXLO_ROOT}/host/picture_formats.cpp
+  ${PEXLO_ROOT}/decoder/picture_formats.cpp
   ${PEXLO_ROOT}/host/picture_names.cpp
   ${PEXLO_ROOT}/host/picture_places.cpp
   ${PEXLO_ROOT}/host/png_output.cpp

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "machine/dos_names.h"
 #include "machine/folder_names.h"
@@ -196,6 +197,8 @@ void FolderNames::addAliases(Listing& listing, const Names& names, const std::ve
       exts.push_back(AliasPartsOf(spelling_.lossy(std::string(hosts.back()))).ext);
     }
     bool twinned = HasTwins(exts);
+    std::unordered_map<uint32_t, size_t> positionOf;  // of each member, so a base of many names costs what they do
+    for (size_t k = 0; k < members.size(); ++k) positionOf.emplace(members[k], k);
     std::vector<std::string>& aliasBases = listing.aliasBases[base];
     for (auto& [letterCase, family] : Families(hosts, members, twinned)) {
       std::string aliasBase = allocate(stem);
@@ -204,7 +207,7 @@ void FolderNames::addAliases(Listing& listing, const Names& names, const std::ve
       group.letterCase = letterCase;
       group.twinned = twinned;
       for (uint32_t i : family) {
-        const std::string& ext = exts[std::find(members.begin(), members.end(), i) - members.begin()];
+        const std::string& ext = exts[positionOf.at(i)];
         std::string dos = Joined(aliasBase, ext);
         if (listing.names.contains(dos)) {  // a twin of the same case
           std::string own = allocate(stem);

@@ -11,7 +11,8 @@
 # the decoder the imaging library's, only the page Emscripten's, and the
 # page only the decoder's parts that need no imaging library. Of the
 # program's folders the host reads the driver (the entry, the state it
-# resets), and the host and the decoder the BMP rule (bmp/bmp_rule.h), which
+# resets), and of the decoder its table of formats, which needs no imaging
+# library; the host and the decoder read the BMP rule (bmp/bmp_rule.h), which
 # needs nothing beyond the standard library and the facts: which BMP files
 # the handheld shows is written once. Every folder with sources has a row,
 # so that a new one is placed on purpose; a row for a room inside a folder
@@ -32,7 +33,7 @@ rule=bmp/bmp_rule.h
 # The handheld's facts beside the door, which every side reads.
 facts=platform/handheld.h
 # The decoder's parts that need no imaging library, which the page builds too.
-decoder_free="decoder/decoder_api.h decoder/bmp_headers.h decoder/size_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
+decoder_free="decoder/decoder_api.h decoder/picture_formats.h decoder/bmp_headers.h decoder/size_limits.h decoder/plain_bmp_pixels.h decoder/tone.h"
 
 # folders | what they may include in quotes (folders, or one header) | the
 # headers in angle brackets they may include (extended regex) | those they may not
@@ -40,7 +41,7 @@ rules=(
   "driver bmp screen mgg power|driver/ bmp/ screen/ mgg/ power/ platform/platform.h $facts|$std|"
   "platform|platform/ machine/|$std|"
   "machine|machine/ $facts|.|$(anyof "$display" "$imaging" "$page" '^<png')"
-  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h $rule|.|$(anyof "$display" "$imaging" "$page")"
+  "host|host/ machine/ driver/ platform/ frontends/ decoder/decoder_api.h decoder/decode_channel.h decoder/picture_formats.h $rule|.|$(anyof "$display" "$imaging" "$page")"
   "host/watch|host/ machine/ $rule $facts|.|$(anyof "$display" "$imaging" "$page" '^<png')"
   "frontends|frontends/ machine/shown_screen.h machine/pc_keys.h|.|$(anyof "$imaging" "$page" '^<png')"
   "decoder|decoder/ $rule $facts|.|$(anyof "$display" "$page" '^<png')"

@@ -120,7 +120,7 @@ void Outcomes::opened(const std::string& dosName, const std::string& mode, int e
   if (ok) picture_->hostPath = file->hostPath;
   picture_->mgg = IsMggName(dosName);
   picture_->opened = ok;
-  if (ok) picture_->shownName = ShownName(handheld_, file->hostPath);
+  if (ok && settings_.sheet) picture_->shownName = ShownName(handheld_, file->hostPath);
   if (!ok) {
     fail(picture_->hostName + (error == ENOENT || error == 0 ? ": not found" : ": cannot be read: " + Reason(error, "")));
     return;

@@ -199,7 +199,7 @@ TEST(LibraryNoise, StaysOffTheRunsOutput) {
   drive.write("D.JXL", Data("damaged.jxl"));
   std::vector<uint8_t> djvu = Text("AT&TFORM");
   djvu.insert(djvu.end(), {0, 0, 0, 0x20});
-  for (uint8_t c : Text("DJVUINFO\x00\x00\x00\x0A garbage")) djvu.push_back(c);
+  for (uint8_t c : Text(std::string("DJVUINFO\0\0\0\x0A garbage", 20))) djvu.push_back(c);
   drive.write("D.DJV", djvu);
   for (const char* name : {"D.JXL", "D.DJV"}) {
     RunResult run = RunPexlo(drive, {"--decode", name});
