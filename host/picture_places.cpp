@@ -195,6 +195,7 @@ size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& ru
       if (OpensPicture(found.dosName, "rb")) pictures.push_back(folder / found.hostName);
     }
   }
+  pictures.shrink_to_fit();  // kept while the runs last
   return count;
 }
 

@@ -24,6 +24,10 @@ bool HandOutOrder(std::string_view a, std::string_view b) {
 }  // namespace
 
 void FoundFiles::add(std::string_view dosName, std::string_view hostName) {
+  if (hostName == dosName) {
+    files_.push_back(bytes_.store(dosName));
+    return;
+  }
   std::string names(dosName);
   names.append(1, '\0').append(hostName);
   files_.push_back(bytes_.store(names));
@@ -34,6 +38,7 @@ void FoundFiles::sort() {
     std::string_view first = bytes_.text(a), second = bytes_.text(b);
     return HandOutOrder(first.substr(0, first.find('\0')), second.substr(0, second.find('\0')));
   });
+  files_.shrink_to_fit();
 }
 
 }  // namespace machine

@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace host {
 
-namespace {
-
-constexpr uint32_t BlockBits = 20;  // a block of 1 MB; a record never spans two
-constexpr size_t BlockBytes = size_t{1} << BlockBits;
-
-}  // namespace
+uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
+  size_t bytes = first.size() + second.size() + 2;
+  if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
+    if (blocks_.size() == size_t{1} << (32 - BlockBits)) throw std::length_error("too many saved files");
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max<size_t>(BlockBytes, bytes));
+  }
+  std::string& block = blocks_.back();
+  auto record = static_cast<uint32_t>(((blocks_.size() - 1) << BlockBits) | block.size());
+  block.append(first).append(1, '\0').append(second).append(1, '\0');
+  return record;
+}
 
 // A path as one spelling of its place: normal, and relative to the folder
 // the host started in when it lies in it. Places are told apart this way,
@@ -28,37 +35,34 @@ std::string SavedOutputs::placeOf(const fs::path& path) {
   return place;
 }
 
-uint32_t SavedOutputs::keep(const std::string& output, const std::string& picture) {
-  size_t bytes = output.size() + picture.size() + 2;
-  if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(BlockBytes, bytes));
-  }
-  std::string& block = blocks_.back();
-  auto where = static_cast<uint32_t>(((blocks_.size() - 1) << BlockBits) | block.size());
-  block.append(output).append(1, '\0').append(picture).append(1, '\0');
-  return where;
+size_t SavedOutputs::slotOf(std::string_view file) const {
+  size_t mask = slots_.size() - 1;
+  for (size_t slot = std::hash<std::string_view>()(file) & mask;; slot = (slot + 1) & mask)
+    if (slots_[slot] == Empty || records_.first(slots_[slot]) == file) return slot;
 }
 
-std::string_view SavedOutputs::at(uint32_t where) const {
-  return blocks_[where >> BlockBits].c_str() + (where & (BlockBytes - 1));
+void SavedOutputs::grow() {
+  std::vector<uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, Empty);
+  for (uint32_t record : old)
+    if (record != Empty) slots_[slotOf(records_.first(record))] = record;
 }
 
 std::optional<fs::path> SavedOutputs::note(const fs::path& output, const fs::path& picture) {
   std::string file = placeOf(output);
-  uint64_t hash = std::hash<std::string>{}(file);
-  auto [first, last] = byPlace_.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    if (at(it->second) != file) continue;
-    fs::path earlier(at(it->second + static_cast<uint32_t>(file.size()) + 1));
-    std::error_code ec;
-    if (placeOf(earlier) == placeOf(picture) || fs::equivalent(startFolder_ / earlier, startFolder_ / picture, ec))
-      return std::nullopt;
-    it->second = keep(file, picture.native());
-    return earlier;
+  if ((files_ + 1) * 2 > slots_.size()) grow();
+  uint32_t& slot = slots_[slotOf(file)];
+  if (slot == Empty) {
+    slot = records_.keep(file, picture.native());
+    ++files_;
+    return std::nullopt;
   }
-  byPlace_.emplace(hash, keep(file, picture.native()));
-  return std::nullopt;
+  fs::path earlier(records_.second(slot));
+  std::error_code ec;
+  if (placeOf(earlier) == placeOf(picture) || fs::equivalent(startFolder_ / earlier, startFolder_ / picture, ec))
+    return std::nullopt;
+  slot = records_.keep(file, picture.native());
+  return earlier;
 }
 
 }  // namespace host

@@ -2,7 +2,8 @@
 // second picture saved as one file is told. A run over 100,000 pictures
 // keeps a few dozen bytes a file: the file's place, relative to the folder
 // the host started in when it lies in it, and the picture's path as given,
-// in blocks of bytes, found by a hash of the file's place.
+// in blocks of bytes, found through an open-addressing table of where each
+// file's record begins.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace host {
+
+// Records of two NUL-ended texts, in blocks of 64 KB that are never copied
+// as more are kept; each is known by a 32-bit number.
+class SavedRecords {
+ public:
+  uint32_t keep(std::string_view first, std::string_view second);
+  std::string_view first(uint32_t record) const { return begin(record); }
+  std::string_view second(uint32_t record) const {
+    const char* text = begin(record);
+    return text + std::char_traits<char>::length(text) + 1;
+  }
+
+ private:
+  enum : uint32_t { BlockBits = 16, BlockBytes = 1u << BlockBits };
+  const char* begin(uint32_t record) const {
+    return blocks_[record >> BlockBits].data() + (record & (BlockBytes - 1));
+  }
+  std::vector<std::string> blocks_;  // a record longer than a block has one of its own
+};
 
 class SavedOutputs {
  public:
@@ -25,15 +44,16 @@ class SavedOutputs {
                                             const std::filesystem::path& picture);
 
  private:
+  enum : uint32_t { Empty = UINT32_MAX };
   std::string placeOf(const std::filesystem::path& path);
-  uint32_t keep(const std::string& output, const std::string& picture);
-  std::string_view at(uint32_t where) const;
+  // The slot that holds the file's record, or the empty one that ends its probe.
+  size_t slotOf(std::string_view file) const;
+  void grow();
 
   std::filesystem::path startFolder_;
-  // Each file's place, then its picture's, each ended by a NUL; in blocks,
-  // so that the whole is never copied as it grows.
-  std::vector<std::string> blocks_;
-  std::unordered_multimap<uint64_t, uint32_t> byPlace_;  // a hash of the file's place, where it is kept
+  SavedRecords records_;          // each file's place, then its picture's
+  std::vector<uint32_t> slots_;   // a record, or Empty; a power of two long, at most half full
+  size_t files_ = 0;
 };
 
 }  // namespace host
