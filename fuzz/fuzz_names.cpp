@@ -41,13 +41,14 @@ void Place(const std::string& argument, bool utf8) {
   machine::Machine handheld(config);
   host::PicturePlaces places(handheld.files(), handheld.search(), config.driveC, utf8,
                              [](const std::filesystem::path&, std::string_view) { return true; });
-  std::optional<std::vector<host::PictureRun>> runs = places.runsOf(argument);
-  if (!runs) return;
+  host::PictureRuns runs;
+  if (!places.runsOf(argument, runs)) return;
   handheld.keyboard().setScript({{0x3920}, {0x3920}});
-  for (size_t i = 0; i < runs->size() && i < 3; ++i) {
-    if (!(*runs)[i].problem.empty()) continue;
-    handheld.setDriveC((*runs)[i].driveC);
-    host::RunProgram(handheld, {"pexlo", "-k", (*runs)[i].programName});
+  for (size_t i = 0; i < runs.size() && i < 3; ++i) {
+    host::PictureRun run = runs[i];
+    if (!run.problem.empty()) continue;
+    handheld.setDriveC(run.driveC);
+    host::RunProgram(handheld, {"pexlo", "-k", run.programName});
   }
 }
 

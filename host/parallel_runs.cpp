@@ -121,7 +121,7 @@ class Crew {
 
   size_t start(unsigned count);
   // lookAt: the workers look at the pictures for one of another format.
-  bool plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt);
+  bool plan(const PictureRuns& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt);
   std::optional<ParallelResult> run();
 
  private:
@@ -142,7 +142,7 @@ class Crew {
   HostOutputs& outputs_;
   WorkerSignals signals_;
   std::optional<MemoryFile> records_;
-  const std::vector<PictureRun>* runs_ = nullptr;
+  const PictureRuns* runs_ = nullptr;
   std::vector<Chunk> chunks_;
   std::vector<Worker> workers_;
   bool oneOutput_ = OneOutput();
@@ -222,7 +222,7 @@ size_t Crew::start(unsigned count) {
 }
 
 // The runs' records, and each worker told to read the folders they write into.
-bool Crew::plan(const std::vector<PictureRun>& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt) {
+bool Crew::plan(const PictureRuns& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt) {
   std::vector<std::filesystem::path>& folders = ties.writtenFolders;
   if (folders.size() > FoldersKept) folders.resize(FoldersKept);
   std::string bytes;
@@ -298,7 +298,7 @@ void Crew::handOut() {
 }
 
 std::string Crew::argumentsOf(const Chunk& chunk) const {
-  const std::string& first = (*runs_)[chunk.runs.first].argument;
+  std::string first = (*runs_)[chunk.runs.first].argument;
   if (chunk.runs.count == 1) return first;
   return first + " to " + (*runs_)[chunk.runs.first + chunk.runs.count - 1].argument;
 }
@@ -423,7 +423,7 @@ unsigned WorkersFor(const HostOptions& options, const RunFacts& facts) {
 ParallelRuns::ParallelRuns(ParallelSetup setup, HostMessages& messages, Progress& progress, HostOutputs& outputs)
     : setup_(std::move(setup)), messages_(messages), progress_(progress), outputs_(outputs) {}
 
-std::optional<ParallelResult> ParallelRuns::run(machine::Machine& handheld, const std::vector<PictureRun>& runs,
+std::optional<ParallelResult> ParallelRuns::run(machine::Machine& handheld, const PictureRuns& runs,
                                                 unsigned workers) {
   Crew crew(setup_.options, setup_.optionArgs, messages_, progress_, outputs_);
   if (crew.start(workers) == 0) return std::nullopt;

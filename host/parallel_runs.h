@@ -60,7 +60,7 @@ class ParallelRuns {
   // Runs them on up to `workers` processes; nullopt when they are to run in
   // this one (they would all be one chunk, or some picture is to be made),
   // or no worker could start: nothing has run then.
-  std::optional<ParallelResult> run(machine::Machine& handheld, const std::vector<PictureRun>& runs, unsigned workers);
+  std::optional<ParallelResult> run(machine::Machine& handheld, const PictureRuns& runs, unsigned workers);
 
  private:
   ParallelSetup setup_;

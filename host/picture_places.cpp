@@ -101,23 +101,22 @@ PictureRun PicturePlaces::patternRun(const Place& place, const std::string& patt
   return run;
 }
 
-std::optional<std::vector<PictureRun>> PicturePlaces::folderRuns(const Place& place, const std::string& argument) {
-  std::vector<PictureRun> runs;
+void PicturePlaces::folderRuns(const Place& place, const std::string& argument, PictureRuns& runs) {
+  size_t before = runs.size();
   for (machine::FoundFile file : search_.filesOf(place.folder)) {
     if (!HasExtension(file.dosName) || !shows_(place.folder / file.hostName, file.dosName)) continue;
     if (std::optional<PictureRun> run = fileRun(place, std::string(file.hostName), Shown(place.folder / file.hostName)))
-      runs.push_back(std::move(*run));
+      runs.push_back(*run);
   }
-  if (runs.empty()) runs.push_back({{}, {}, argument, argument + ": a folder with no pictures in it"});
-  return runs;
+  if (runs.size() == before) runs.push_back({{}, {}, argument, argument + ": a folder with no pictures in it"});
 }
 
 // A DOS pattern is the program's to match when its matches among the 8.3
 // names and aliases take in every file whose own name matches it, as the
 // shell matches, letters folded; else those files are matched by pexlo.
-std::optional<std::vector<PictureRun>> PicturePlaces::patternRuns(const Place& place, const std::string& pattern,
-                                                                  const std::optional<std::string>& spelled,
-                                                                  const std::string& argument) {
+void PicturePlaces::patternRuns(const Place& place, const std::string& pattern,
+                                const std::optional<std::string>& spelled, const std::string& argument,
+                                PictureRuns& runs) {
   std::optional<machine::DosPattern> dos;
   if (spelled && IsDosPattern(*spelled)) dos.emplace(WithExtension(*spelled));
   std::string own = WithExtension(pattern);
@@ -129,26 +128,26 @@ std::optional<std::vector<PictureRun>> PicturePlaces::patternRuns(const Place& p
     matched.push_back(i);
     if (dos && !dos->matches(files.dosName(i))) dosTakesAll = false;
   }
-  if (dosTakesAll) return std::vector<PictureRun>{patternRun(place, *spelled, argument)};
-  std::vector<PictureRun> runs;
+  if (dosTakesAll) return runs.push_back(patternRun(place, *spelled, argument));
+  size_t before = runs.size();
   for (size_t i : matched)
     if (std::optional<PictureRun> run =
             fileRun(place, std::string(files.hostName(i)), Shown(place.folder / files.hostName(i))))
-      runs.push_back(std::move(*run));
-  if (runs.empty()) runs.push_back({{}, {}, argument, argument + ": no file matches"});
-  return runs;
+      runs.push_back(*run);
+  if (runs.size() == before) runs.push_back({{}, {}, argument, argument + ": no file matches"});
 }
 
-std::optional<std::vector<PictureRun>> PicturePlaces::asWritten(const std::string& argument) {
+bool PicturePlaces::asWritten(const std::string& argument, PictureRuns& runs) {
   std::optional<std::string> name = namesAt(driveC_).programName(argument);
-  if (!name) return std::nullopt;
-  return std::vector<PictureRun>{{driveC_, *name, argument, ""}};
+  if (!name) return false;
+  runs.push_back({driveC_, *name, argument, ""});
+  return true;
 }
 
-std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& argument) {
+bool PicturePlaces::runsOf(const std::string& argument, PictureRuns& runs) {
   // A DOS path ("pics\a.bmp", "c:a") is the program's to read.
   if (argument.empty() || argument.find('\\') != std::string::npos || (argument.size() > 1 && argument[1] == ':'))
-    return asWritten(argument);
+    return asWritten(argument, runs);
   fs::path given(argument);
   fs::path host = given.is_absolute() ? given : driveC_ / given;
   std::string last = given.filename().string();
@@ -156,13 +155,19 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
   std::error_code ec;
   // One look at the file named; its folder is looked at only when it is missing.
   fs::file_status status = pattern ? fs::file_status() : fs::status(host, ec);
-  if (fs::is_directory(status)) return folderRuns(placeOf(host, given), argument);
+  if (fs::is_directory(status)) {
+    folderRuns(placeOf(host, given), argument, runs);
+    return true;
+  }
   fs::path folder = host.parent_path();
   if (last.empty() || HasWildcard(folder.string()) || (!fs::exists(status) && !fs::is_directory(folder, ec)))
-    return asWritten(argument);
+    return asWritten(argument, runs);
   Place place = placeOf(folder, given.parent_path());
   std::optional<std::string> spelled = utf8_ ? ToCp932(last) : last;
-  if (pattern) return patternRuns(place, last, spelled, argument);
+  if (pattern) {
+    patternRuns(place, last, spelled, argument, runs);
+    return true;
+  }
   std::optional<PictureRun> run;
   if (fs::exists(status)) {
     run = fileRun(place, last, argument);
@@ -170,16 +175,18 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
     // The program finds it missing, or adds ".bmp" to a name without an
     // extension: below drive C: it reads the name as written.
     run = placed(place, *spelled, argument);
-    if (run->driveC == driveC_) return asWritten(argument);
+    if (run->driveC == driveC_) return asWritten(argument, runs);
   }
-  if (!run) return asWritten(argument);
-  return std::vector<PictureRun>{*run};
+  if (!run) return asWritten(argument, runs);
+  runs.push_back(*run);
+  return true;
 }
 
-size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, HostPaths& pictures) {
+size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths& pictures) {
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   size_t count = 0;
-  for (const PictureRun& run : runs) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    PictureRun run = runs[i];
     if (!run.problem.empty()) continue;
     handheld.setDriveC(run.driveC);
     if (run.programName.find_first_of("*?") == std::string::npos) {

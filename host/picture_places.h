@@ -18,17 +18,11 @@
 
 #include "host/host_paths.h"
 #include "host/picture_names.h"
+#include "host/picture_runs.h"
 #include "machine/dir_search.h"
 #include "machine/machine.h"
 
 namespace host {
-
-struct PictureRun {
-  std::filesystem::path driveC;  // the folder behind drive C: for the run
-  std::string programName;       // the argument as the program reads it, code page 932
-  std::string argument;          // as the user wrote it, or the host file found for it
-  std::string problem;           // not empty: nothing is run, this line is said
-};
 
 class PicturePlaces {
  public:
@@ -38,9 +32,9 @@ class PicturePlaces {
   PicturePlaces(const machine::DosFiles& files, const machine::DirSearch& search, std::filesystem::path driveC,
                 bool utf8, Shows shows);
 
-  // The runs of one argument; nullopt when it names no file and cannot be
-  // written in code page 932.
-  std::optional<std::vector<PictureRun>> runsOf(const std::string& argument);
+  // Adds the runs of one argument; false, adding none, when it names no
+  // file and cannot be written in code page 932.
+  bool runsOf(const std::string& argument, PictureRuns& runs);
 
  private:
   // A host folder, and its path below drive C: when it lies there.
@@ -55,11 +49,10 @@ class PicturePlaces {
   PictureRun placed(const Place& place, const std::string& name, const std::string& argument);
   std::optional<PictureRun> fileRun(const Place& place, const std::string& hostName, const std::string& argument);
   PictureRun patternRun(const Place& place, const std::string& pattern, const std::string& argument);
-  std::optional<std::vector<PictureRun>> folderRuns(const Place& place, const std::string& argument);
-  std::optional<std::vector<PictureRun>> patternRuns(const Place& place, const std::string& pattern,
-                                                     const std::optional<std::string>& spelled,
-                                                     const std::string& argument);
-  std::optional<std::vector<PictureRun>> asWritten(const std::string& argument);
+  void folderRuns(const Place& place, const std::string& argument, PictureRuns& runs);
+  void patternRuns(const Place& place, const std::string& pattern, const std::optional<std::string>& spelled,
+                   const std::string& argument, PictureRuns& runs);
+  bool asWritten(const std::string& argument, PictureRuns& runs);
 
   const machine::DosFiles& files_;
   const machine::DirSearch& search_;
@@ -72,6 +65,6 @@ class PicturePlaces {
 
 // The host files the runs will open as pictures, in order, each run's drive
 // C: set in turn; returns how many files they will open, MGG files included.
-size_t ForeseeRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, HostPaths& pictures);
+size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths& pictures);
 
 }  // namespace host

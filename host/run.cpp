@@ -69,19 +69,16 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
 
 // The runs of the picture arguments, worked out before the first run, as a
 // shell expands a glob before its loop.
-std::vector<PictureRun> PlanRuns(const HostOptions& options, machine::Machine& handheld, bool utf8,
-                                 const Decoding& decoding) {
+PictureRuns PlanRuns(const HostOptions& options, machine::Machine& handheld, bool utf8, const Decoding& decoding) {
   PicturePlaces places(handheld.files(), handheld.search(), options.driveC, utf8,
                        [&decoding](const std::filesystem::path& file, std::string_view dosName) {
                          return decoding.shows(file, dosName);
                        });
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
-  std::vector<PictureRun> runs;
-  for (const std::string& picture : options.pictures) {
-    std::optional<std::vector<PictureRun>> of = places.runsOf(picture);
-    if (!of) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
-    runs.insert(runs.end(), std::make_move_iterator(of->begin()), std::make_move_iterator(of->end()));
-  }
+  PictureRuns runs;
+  for (const std::string& picture : options.pictures)
+    if (!places.runsOf(picture, runs)) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
+  runs.shrink_to_fit();
   return runs;
 }
 
@@ -166,7 +163,7 @@ struct HeldConsole {
 // The program once per run, on the one machine, as a DOS batch file's loop
 // would run it; Esc ends the loop. The runs are places first + 1 on of total.
 void RunPictures(machine::Machine& handheld, const std::vector<std::string>& args,
-                 const std::vector<PictureRun>& runs, Outcomes& outcomes, ShownPictureWatch& shown, size_t first = 0,
+                 const PictureRuns& runs, Outcomes& outcomes, ShownPictureWatch& shown, size_t first = 0,
                  size_t total = 0) {
   if (runs.empty()) {
     if (args.size() < 2) return RunProgram(handheld, args);  // the usage text
@@ -175,7 +172,7 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
     return outcomes.endRun();
   }
   for (size_t i = 0; i < runs.size(); ++i) {
-    const PictureRun& picture = runs[i];
+    PictureRun picture = runs[i];
     if (!picture.problem.empty()) {
       outcomes.failArgument(picture.problem);
       continue;
@@ -207,7 +204,7 @@ struct Launch {
   std::optional<RunsWorker> worker;
 };
 
-int Run(const HostOptions& options, Embedding embedding, const Launch& launch) {
+int Run(HostOptions options, Embedding embedding, const Launch& launch) {
   const RunsWorker* worker = launch.worker ? &*launch.worker : nullptr;
   bool utf8Locale = LocaleIsUtf8();
   bool utf8 = options.codepage == CodePage::Auto && utf8Locale;
@@ -250,7 +247,8 @@ int Run(const HostOptions& options, Embedding embedding, const Launch& launch) {
                               console->write(bytes);
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
-  std::vector<PictureRun> runs = worker ? std::vector<PictureRun>{} : PlanRuns(options, handheld, utf8, decoding);
+  PictureRuns runs = worker ? PictureRuns() : PlanRuns(options, handheld, utf8, decoding);
+  options.pictures = std::vector<std::string>();  // the runs hold them now
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.
@@ -285,7 +283,7 @@ int Run(const HostOptions& options, Embedding embedding, const Launch& launch) {
                             messages, progress, outputs)
                    .run(handheld, runs, workers);
   if (worker) {
-    worker->serve(handheld, outcomes, outputs, [&](const std::vector<PictureRun>& chunk, size_t first, size_t total) {
+    worker->serve(handheld, outcomes, outputs, [&](const PictureRuns& chunk, size_t first, size_t total) {
       RunPictures(handheld, args, chunk, outcomes, shownPicture, first, total);
     });
   } else if (!parallel) {
@@ -326,14 +324,13 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-int RunHost(int argc, char** argv, Embedding embedding) {
+// The command line read, and how this process was started; its copy of the
+// arguments, which a glob may make 100,000, is given back before the runs.
+ParsedCommandLine ReadCommandLine(int argc, char** argv, Launch& launch) {
   std::vector<std::string> given(argv, argv + argc);
-  Launch launch{{}, RunsWorker::Take(given)};
+  launch.worker = RunsWorker::Take(given);
   ParsedCommandLine parsed = ParseHostCommandLine(given);
-  if (!parsed.error.empty()) {
-    std::cerr << parsed.error << "\n";
-    return 2;
-  }
+  if (!parsed.error.empty()) return parsed;
   if (launch.worker) {
     // The host said its warnings, and writes the trace from what the worker traces.
     parsed.options.trace = launch.worker->traceFile();
@@ -341,6 +338,16 @@ int RunHost(int argc, char** argv, Embedding embedding) {
   } else {
     for (const std::string& warning : parsed.warnings) std::cerr << warning << "\n";
     launch.optionArgs.assign(given.begin() + 1, given.end() - static_cast<std::ptrdiff_t>(parsed.options.pictures.size()));
+  }
+  return parsed;
+}
+
+int RunHost(int argc, char** argv, Embedding embedding) {
+  Launch launch;
+  ParsedCommandLine parsed = ReadCommandLine(argc, argv, launch);
+  if (!parsed.error.empty()) {
+    std::cerr << parsed.error << "\n";
+    return 2;
   }
   if (parsed.options.help) {
     std::cout << HostHelpText();
@@ -351,7 +358,7 @@ int RunHost(int argc, char** argv, Embedding embedding) {
     return 0;
   }
   try {
-    return Run(parsed.options, std::move(embedding), launch);
+    return Run(std::move(parsed.options), std::move(embedding), launch);
   } catch (const UsageError& error) {
     std::cerr << error.what() << "\n";
     return 2;

@@ -26,17 +26,18 @@ bool ReadField(std::string_view& bytes, std::string& field) {
 
 }  // namespace
 
-void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t count, std::string& bytes) {
+void AppendRunRecords(const PictureRuns& runs, size_t first, size_t count, std::string& bytes) {
   for (size_t i = first; i < first + count; ++i) {
-    AppendField(runs[i].driveC.native(), bytes);
-    AppendField(runs[i].programName, bytes);
-    AppendField(runs[i].argument, bytes);
-    AppendField(runs[i].problem, bytes);
+    PictureRun run = runs[i];
+    AppendField(run.driveC.native(), bytes);
+    AppendField(run.programName, bytes);
+    AppendField(run.argument, bytes);
+    AppendField(run.problem, bytes);
   }
 }
 
-std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
-  std::vector<PictureRun> runs;
+std::optional<PictureRuns> ReadRunRecords(std::string_view bytes) {
+  PictureRuns runs;
   while (!bytes.empty()) {
     PictureRun run;
     std::string driveC;
@@ -44,7 +45,7 @@ std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes) {
         !ReadField(bytes, run.problem))
       return std::nullopt;
     run.driveC = std::move(driveC);
-    runs.push_back(std::move(run));
+    runs.push_back(run);
   }
   return runs;
 }

@@ -15,9 +15,9 @@
 namespace host {
 
 // Appends the runs' records to bytes.
-void AppendRunRecords(const std::vector<PictureRun>& runs, size_t first, size_t count, std::string& bytes);
+void AppendRunRecords(const PictureRuns& runs, size_t first, size_t count, std::string& bytes);
 // The runs of records made by AppendRunRecords; nullopt when they are cut short.
-std::optional<std::vector<PictureRun>> ReadRunRecords(std::string_view bytes);
+std::optional<PictureRuns> ReadRunRecords(std::string_view bytes);
 
 // The same for host paths.
 void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,

@@ -164,13 +164,13 @@ bool IsPattern(const std::string& dosName) { return dosName.find_first_of("*?") 
 
 }  // namespace
 
-Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, const TieSettings& settings) {
+Ties TiedRuns(machine::Machine& handheld, const PictureRuns& runs, const TieSettings& settings) {
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   Footprints prints(runs.size(), settings);
   std::vector<size_t> opens(runs.size());
   HostPaths pictures;
   for (size_t i = 0; i < runs.size(); ++i) {
-    const PictureRun& run = runs[i];
+    PictureRun run = runs[i];
     if (!run.problem.empty()) continue;
     handheld.setDriveC(run.driveC);
     if (IsPattern(run.programName)) {

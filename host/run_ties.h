@@ -38,7 +38,7 @@ struct Ties {
 };
 
 // The machine's drive C: is left at the last run's.
-Ties TiedRuns(machine::Machine& handheld, const std::vector<PictureRun>& runs, const TieSettings& settings);
+Ties TiedRuns(machine::Machine& handheld, const PictureRuns& runs, const TieSettings& settings);
 
 struct RunChunk {
   size_t first = 0;

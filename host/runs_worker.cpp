@@ -91,7 +91,7 @@ void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, con
     std::optional<Order> order = NextOrder();
     if (!order || order->kind != Order::Run) return;
     records = ReadAt(worker_fd::Runs, order->offset, order->size);
-    std::optional<std::vector<PictureRun>> runs = records ? ReadRunRecords(*records) : std::nullopt;
+    std::optional<PictureRuns> runs = records ? ReadRunRecords(*records) : std::nullopt;
     if (!runs || runs->size() != order->count) return;
     run(*runs, order->first, order->total);
     std::fflush(stdout);

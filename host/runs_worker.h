@@ -23,7 +23,7 @@ class RunsWorker {
  public:
   // The runs of a chunk, as the host's run runs its pictures: places are
   // counted from first + 1 of total.
-  using RunPictures = std::function<void(const std::vector<PictureRun>& runs, size_t first, size_t total)>;
+  using RunPictures = std::function<void(const PictureRuns& runs, size_t first, size_t total)>;
 
   // The worker's settings when this process was started as one, its own
   // arguments then taken out of args; nullopt for any other start.

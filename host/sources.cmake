@@ -23,6 +23,7 @@ set(PEXLO_HOST_SOURCES
   ${PEXLO_ROOT}/decoder/picture_formats.cpp
   ${PEXLO_ROOT}/host/picture_names.cpp
   ${PEXLO_ROOT}/host/picture_places.cpp
+  ${PEXLO_ROOT}/host/picture_runs.cpp
   ${PEXLO_ROOT}/host/png_output.cpp
   ${PEXLO_ROOT}/host/progress.cpp
   ${PEXLO_ROOT}/host/run.cpp

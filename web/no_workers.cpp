@@ -9,7 +9,7 @@ unsigned WorkersFor(const HostOptions&, const RunFacts&) { return 1; }
 ParallelRuns::ParallelRuns(ParallelSetup setup, HostMessages& messages, Progress& progress, HostOutputs& outputs)
     : setup_(std::move(setup)), messages_(messages), progress_(progress), outputs_(outputs) {}
 
-std::optional<ParallelResult> ParallelRuns::run(machine::Machine&, const std::vector<PictureRun>&, unsigned) {
+std::optional<ParallelResult> ParallelRuns::run(machine::Machine&, const PictureRuns&, unsigned) {
   return std::nullopt;
 }
 

@@ -28,9 +28,9 @@ struct TieCase {
 };
 
 // A picture named by its host file is run by its DOS name, as the host hands it over.
-std::vector<host::PictureRun> RunsOf(machine::Machine& handheld, const TempDrive& drive,
-                                     const std::vector<std::string>& pictures) {
-  std::vector<host::PictureRun> runs;
+host::PictureRuns RunsOf(machine::Machine& handheld, const TempDrive& drive,
+                         const std::vector<std::string>& pictures) {
+  host::PictureRuns runs;
   for (const std::string& picture : pictures) {
     std::string name = picture;
     if (fs::exists(drive.path() / picture) && picture.find('*') == std::string::npos) {
@@ -77,7 +77,7 @@ TEST(RunTies, RunsThatShareAFileStayTogether) {
     machine::MachineConfig config;
     config.driveC = drive.path();
     machine::Machine handheld(config);
-    std::vector<host::PictureRun> runs = RunsOf(handheld, drive, c.pictures);
+    host::PictureRuns runs = RunsOf(handheld, drive, c.pictures);
     host::TieSettings settings{c.saving, c.outputFolder.empty() ? fs::path() : drive.path() / c.outputFolder};
     EXPECT_EQ(host::TiedRuns(handheld, runs, settings).tied, c.tied) << c.what;
   }
@@ -91,7 +91,7 @@ TEST(RunTies, AFolderIsOneHoweverItIsSpelled) {
   machine::MachineConfig config;
   config.driveC = drive.path();
   machine::Machine handheld(config);
-  std::vector<host::PictureRun> runs = {{drive.path(), "SUB\\A.BMP", "SUB/A.BMP", ""},
+  host::PictureRuns runs = {{drive.path(), "SUB\\A.BMP", "SUB/A.BMP", ""},
                                         {drive.path(), "B.BMP", "B.BMP", ""},
                                         {drive.path() / "LINK", "A.BMP", "LINK/A.BMP", ""}};
   EXPECT_EQ(host::TiedRuns(handheld, runs, {true, {}}).tied, (std::vector<bool>{true, true}));
