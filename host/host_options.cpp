@@ -107,8 +107,10 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
     } else if (!hostDone && arg.rfind("--", 0) == 0) {
       parsed.error = ApplyHostOption(arg, options);
       if (!parsed.error.empty()) return parsed;
+    } else if (option) {
+      options.programArgs.push_back(arg);
     } else {
-      (option ? options.programArgs : options.pictures).push_back(arg);
+      options.pictures.push_back(arg);
     }
   }
   if (options.noDecode && (options.fit != Fit::None || Toned(options.tone))) {

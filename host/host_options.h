@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ struct HostOptions {
   unsigned decodeMegabytes = 512;  // of memory the pictures decoded at once may take
   unsigned jobs = 0;               // processes for the picture runs; 0: as many as the cores take
   std::vector<std::string> programArgs;  // argument 0 and the program's own options
-  std::vector<std::string> pictures;     // the picture arguments, in order
+  // The picture arguments, in order; a deque, so that a plan that takes
+  // them from the front gives their room back as it goes.
+  std::deque<std::string> pictures;
 };
 
 struct ParsedCommandLine {

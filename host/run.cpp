@@ -68,16 +68,19 @@ std::vector<std::string> ProgramArguments(const HostOptions& options, bool utf8)
 }
 
 // The runs of the picture arguments, worked out before the first run, as a
-// shell expands a glob before its loop.
-PictureRuns PlanRuns(const HostOptions& options, machine::Machine& handheld, bool utf8, const Decoding& decoding) {
+// shell expands a glob before its loop; each argument is taken from the
+// options as it is planned.
+PictureRuns PlanRuns(HostOptions& options, machine::Machine& handheld, bool utf8, const Decoding& decoding) {
   PicturePlaces places(handheld.files(), handheld.search(), options.driveC, utf8,
                        [&decoding](const std::filesystem::path& file, std::string_view dosName) {
                          return decoding.shows(file, dosName);
                        });
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
   PictureRuns runs;
-  for (const std::string& picture : options.pictures)
+  for (; !options.pictures.empty(); options.pictures.pop_front()) {
+    const std::string& picture = options.pictures.front();
     if (!places.runsOf(picture, runs)) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
+  }
   runs.shrink_to_fit();
   return runs;
 }
@@ -248,7 +251,6 @@ int Run(HostOptions options, Embedding embedding, const Launch& launch) {
                             }));
   if (!options.screenInit.empty()) LoadScreen(options.screenInit, handheld.screen());
   PictureRuns runs = worker ? PictureRuns() : PlanRuns(options, handheld, utf8, decoding);
-  options.pictures = std::vector<std::string>();  // the runs hold them now
   handheld.keyboard().setScript(options.keys);
   std::string why;
   // The usage text alone shows nothing: an automatic choice loads no front-end for it.

@@ -26,8 +26,17 @@ const NameTable::Entry* NameTable::find(std::string_view foldedDos) const {
   return held == Empty ? nullptr : &entries_[held - 1];
 }
 
+// Slots for so many entries: a power of two, at most MaxEighths of it full,
+// or 13/16 of it right after a rebuild, so that many more inserts come
+// before the next; a rebuild the gone entries made keeps its size.
+size_t NameTable::slotsFor(size_t entries, size_t sixteenths) const {
+  size_t slots = 64;
+  while (slots * sixteenths < entries * 16) slots *= 2;
+  return std::max(slots, index_.size());
+}
+
 void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
-  if ((filled_ + 1) * 4 > index_.size() * 3) rebuild(live_ * 4 < index_.size() ? index_.size() : index_.size() * 2);
+  if ((filled_ + 1) * 8 > index_.size() * MaxEighths) rebuild(slotsFor(live_ + 1, 13));
   Bytes dosBytes = text(host) == dos ? host : store(dos);
   Entry made{host.at, dosBytes.at, static_cast<uint8_t>(host.size), static_cast<uint8_t>(dosBytes.size), type};
   uint32_t number;
@@ -61,8 +70,7 @@ void NameTable::erase(const Entry* entry) {
 }
 
 void NameTable::reserve(size_t entries) {
-  size_t slots = 64;
-  while (slots * 3 < entries * 4) slots *= 2;
+  size_t slots = slotsFor(entries, MaxEighths * 2);
   if (slots > index_.size()) rebuild(slots);
 }
 

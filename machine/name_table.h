@@ -46,7 +46,11 @@ class NameTable {
 
  private:
   enum : uint32_t { Empty = 0, Gone = UINT32_MAX };
+  // The index is rebuilt before more than 7/8 of its slots are taken: a
+  // folder of 200,000 names costs 1 MB of index, and a probe a few steps.
+  static constexpr size_t MaxEighths = 7;
   size_t slotOf(std::string_view foldedDos) const;
+  size_t slotsFor(size_t entries, size_t sixteenths) const;
   void rebuild(size_t slots);
 
   NameBytes bytes_;

@@ -50,7 +50,7 @@ void SavedOutputs::grow() {
 
 std::optional<fs::path> SavedOutputs::note(const fs::path& output, const fs::path& picture) {
   std::string file = placeOf(output);
-  if ((files_ + 1) * 2 > slots_.size()) grow();
+  if ((files_ + 1) * 8 > slots_.size() * 7) grow();
   uint32_t& slot = slots_[slotOf(file)];
   if (slot == Empty) {
     slot = records_.keep(file, picture.native());

@@ -52,7 +52,7 @@ class SavedOutputs {
 
   std::filesystem::path startFolder_;
   SavedRecords records_;          // each file's place, then its picture's
-  std::vector<uint32_t> slots_;   // a record, or Empty; a power of two long, at most half full
+  std::vector<uint32_t> slots_;   // a record, or Empty; a power of two long, at most 7/8 full
   size_t files_ = 0;
 };
 

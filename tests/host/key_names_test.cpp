@@ -32,10 +32,10 @@ TEST(HostOptions, AreTakenOutBeforeThePicture) {
   EXPECT_EQ(parsed.options.kind, machine::MachineKind::Pc);
   EXPECT_EQ(parsed.options.power, host::PowerChoice::Battery);
   EXPECT_EQ(parsed.options.programArgs, (std::vector<std::string>{"pexlo", "-k"}));
-  EXPECT_EQ(parsed.options.pictures, (std::vector<std::string>{"a.bmp", "b c.bmp", ""}));
+  EXPECT_EQ(parsed.options.pictures, (std::deque<std::string>{"a.bmp", "b c.bmp", ""}));
   auto ended = host::ParseHostCommandLine({"pexlo", "--", "--machine=pc", "x"});
   EXPECT_EQ(ended.options.programArgs, (std::vector<std::string>{"pexlo", "--machine=pc"}));
-  EXPECT_EQ(ended.options.pictures, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(ended.options.pictures, (std::deque<std::string>{"x"}));
   EXPECT_EQ(host::ParseHostCommandLine({"pexlo", "--battery-service=1.2"}).options.batteryVersion, 0x0102);
   EXPECT_FALSE(host::ParseHostCommandLine({"pexlo", "--battery-service=none"}).options.batteryVersion);
 }
