@@ -7,16 +7,18 @@
 
 namespace machine {
 
+size_t NameTable::homeOf(const Entry& entry) const {
+  return std::hash<std::string_view>()(FoldDosName(text(entry.dos()))) & (index_.size() - 1);
+}
+
 // The slot that holds the entry of a folded name, or the empty one that ends its probe.
 size_t NameTable::slotOf(std::string_view foldedDos) const {
   size_t mask = index_.size() - 1;
   for (size_t slot = std::hash<std::string_view>()(foldedDos) & mask;; slot = (slot + 1) & mask) {
     uint32_t held = index_[slot];
     if (held == Empty) return slot;
-    if (held != Gone) {
-      const Entry& entry = entries_[held - 1];
-      if (entry.dosSize == foldedDos.size() && CompareFolded(text(entry.dos()), foldedDos) == 0) return slot;
-    }
+    const Entry& entry = entries_[held - 1];
+    if (entry.dosSize == foldedDos.size() && CompareFolded(text(entry.dos()), foldedDos) == 0) return slot;
   }
 }
 
@@ -26,17 +28,8 @@ const NameTable::Entry* NameTable::find(std::string_view foldedDos) const {
   return held == Empty ? nullptr : &entries_[held - 1];
 }
 
-// Slots for so many entries: a power of two, at most MaxEighths of it full,
-// or 13/16 of it right after a rebuild, so that many more inserts come
-// before the next; a rebuild the gone entries made keeps its size.
-size_t NameTable::slotsFor(size_t entries, size_t sixteenths) const {
-  size_t slots = 64;
-  while (slots * sixteenths < entries * 16) slots *= 2;
-  return std::max(slots, index_.size());
-}
-
 void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
-  if ((filled_ + 1) * 8 > index_.size() * MaxEighths) rebuild(slotsFor(live_ + 1, 13));
+  if ((live_ + 1) * 8 > index_.size() * MaxEighths) rebuild(std::max<size_t>(64, index_.size() * 2));
   Bytes dosBytes = text(host) == dos ? host : store(dos);
   Entry made{host.at, dosBytes.at, static_cast<uint8_t>(host.size), static_cast<uint8_t>(dosBytes.size), type};
   uint32_t number;
@@ -48,41 +41,49 @@ void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
     free_.pop_back();
     entries_[number - 1] = made;
   }
-  std::string folded = FoldDosName(dos);
-  size_t mask = index_.size() - 1, slot = std::hash<std::string_view>()(folded) & mask;
-  while (index_[slot] != Empty && index_[slot] != Gone) slot = (slot + 1) & mask;
-  filled_ += index_[slot] == Empty;
+  size_t mask = index_.size() - 1, slot = homeOf(made);
+  while (index_[slot] != Empty) slot = (slot + 1) & mask;
   index_[slot] = number;
   ++live_;
 }
 
 // The bytes of the name last kept are given back, as a file made and
-// removed again (a temporary file) leaves them.
+// removed again (a temporary file) leaves them. The entries after it in its
+// probe move back into the hole as far as their own slots let them, so no
+// probe ever passes a gone entry.
 void NameTable::erase(const Entry* entry) {
-  size_t slot = slotOf(FoldDosName(text(entry->dos())));
-  Entry& erased = entries_[index_[slot] - 1];
+  size_t hole = slotOf(FoldDosName(text(entry->dos())));
+  Entry& erased = entries_[index_[hole] - 1];
   bytes_.giveBack(erased.dos());
   if (erased.dosAt != erased.hostAt) bytes_.giveBack(erased.host());
   erased.hostSize = 0;
-  free_.push_back(index_[slot]);
-  index_[slot] = Gone;
+  free_.push_back(index_[hole]);
+  size_t mask = index_.size() - 1;
+  for (size_t next = (hole + 1) & mask; index_[next] != Empty; next = (next + 1) & mask) {
+    // It may move back when the hole lies on its probe: from its home up to where it is.
+    if (((next - homeOf(entries_[index_[next] - 1])) & mask) >= ((next - hole) & mask)) {
+      index_[hole] = index_[next];
+      hole = next;
+    }
+  }
+  index_[hole] = Empty;
   --live_;
 }
 
 void NameTable::reserve(size_t entries) {
-  size_t slots = slotsFor(entries, MaxEighths * 2);
+  size_t slots = 64;
+  while (slots * MaxEighths < entries * 8) slots *= 2;
   if (slots > index_.size()) rebuild(slots);
 }
 
-// The index anew in so many slots, the gone ones left behind.
+// The index anew in so many slots.
 void NameTable::rebuild(size_t slots) {
   std::vector<uint32_t> old = std::move(index_);
-  index_.assign(std::max<size_t>(64, slots), Empty);
-  filled_ = live_;
+  index_.assign(slots, Empty);
   size_t mask = index_.size() - 1;
   for (uint32_t held : old) {
-    if (held == Empty || held == Gone) continue;
-    size_t slot = std::hash<std::string_view>()(FoldDosName(text(entries_[held - 1].dos()))) & mask;
+    if (held == Empty) continue;
+    size_t slot = homeOf(entries_[held - 1]);
     while (index_[slot] != Empty) slot = (slot + 1) & mask;
     index_[slot] = held;
   }

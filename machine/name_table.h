@@ -45,19 +45,19 @@ class NameTable {
   }
 
  private:
-  enum : uint32_t { Empty = 0, Gone = UINT32_MAX };
-  // The index is rebuilt before more than 7/8 of its slots are taken: a
-  // folder of 200,000 names costs 1 MB of index, and a probe a few steps.
+  enum : uint32_t { Empty = 0 };
+  // The index grows before more than 7/8 of its slots are taken: a folder
+  // of 200,000 names costs 1 MB of index, and a probe a few steps.
   static constexpr size_t MaxEighths = 7;
+  size_t homeOf(const Entry& entry) const;  // the slot its probe begins at
   size_t slotOf(std::string_view foldedDos) const;
-  size_t slotsFor(size_t entries, size_t sixteenths) const;
   void rebuild(size_t slots);
 
   NameBytes bytes_;
   std::deque<Entry> entries_;  // an erased one keeps its place, with no host name, for the next
   std::vector<uint32_t> free_;  // numbers of erased entries
-  std::vector<uint32_t> index_;  // entry number + 1, Empty or Gone; a power of two long
-  size_t live_ = 0, filled_ = 0;  // entries indexed, and slots not empty
+  std::vector<uint32_t> index_;  // entry number + 1, or Empty; a power of two long
+  size_t live_ = 0;               // entries indexed
 };
 
 }  // namespace machine

@@ -9,7 +9,10 @@ namespace fs = std::filesystem;
 namespace host {
 
 uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
-  size_t bytes = first.size() + second.size() + 2;
+  size_t shared = 0;
+  while (shared < std::min<size_t>({first.size(), second.size(), UINT8_MAX}) && first[shared] == second[shared]) ++shared;
+  second.remove_prefix(shared);
+  size_t bytes = first.size() + second.size() + 3;
   if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
     if (blocks_.size() == size_t{1} << (32 - BlockBits)) throw std::length_error("too many saved files");
     blocks_.emplace_back();
@@ -17,8 +20,15 @@ uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
   }
   std::string& block = blocks_.back();
   auto record = static_cast<uint32_t>(((blocks_.size() - 1) << BlockBits) | block.size());
-  block.append(first).append(1, '\0').append(second).append(1, '\0');
+  block.append(first).append(1, '\0').append(1, static_cast<char>(shared)).append(second).append(1, '\0');
   return record;
+}
+
+std::string SavedRecords::second(uint32_t record) const {
+  std::string_view first = begin(record);
+  const char* after = first.data() + first.size() + 1;
+  auto shared = static_cast<unsigned char>(*after);
+  return std::string(first.substr(0, shared)).append(after + 1);
 }
 
 // A path as one spelling of its place: normal, and relative to the folder

@@ -15,16 +15,15 @@
 
 namespace host {
 
-// Records of two NUL-ended texts, in blocks of 64 KB that are never copied
-// as more are kept; each is known by a 32-bit number.
+// Records of two texts without NULs, in blocks of 64 KB that are never
+// copied as more are kept; each is known by a 32-bit number. The first is
+// kept NUL-ended; the second as how many bytes it begins with of the first
+// (a picture and its MGG file share their folder and base), then the rest.
 class SavedRecords {
  public:
   uint32_t keep(std::string_view first, std::string_view second);
   std::string_view first(uint32_t record) const { return begin(record); }
-  std::string_view second(uint32_t record) const {
-    const char* text = begin(record);
-    return text + std::char_traits<char>::length(text) + 1;
-  }
+  std::string second(uint32_t record) const;
 
  private:
   enum : uint32_t { BlockBits = 16, BlockBytes = 1u << BlockBits };

@@ -20,6 +20,11 @@ TEST(CompactLists, SavedRecordsReadBackPastEveryBlock) {
   for (int i = 0; i < 9000; ++i) kept.emplace_back("FILE" + std::to_string(i) + ".MGG", "pic/" + std::to_string(i));
   kept.insert(kept.begin() + 5000, {std::string(70000, 'x'), "long"});
   kept.insert(kept.begin() + 5001, {"", ""});
+  // Seconds that begin as their firsts do: in part, past 255 bytes, wholly.
+  kept.insert(kept.begin() + 5002, {"sub/P1.MGG", "sub/P1.BMP"});
+  kept.insert(kept.begin() + 5003, {std::string(300, 'a') + ".MGG", std::string(300, 'a') + ".BMP"});
+  kept.insert(kept.begin() + 5004, {"sub/P1.MGG", "sub/P1"});
+  kept.insert(kept.begin() + 5005, {"sub/P1", "sub/P1.BMP"});
   std::vector<uint32_t> numbers;
   for (const auto& [first, second] : kept) numbers.push_back(records.keep(first, second));
   for (size_t i = 0; i < kept.size(); ++i) {
