@@ -16,5 +16,5 @@ prepare() {
   local fresh=()
   [ -f "$here/build/CMakeCache.txt" ] || fresh=(-DBUILD_TESTING=OFF)
   cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fresh[@]}" >/dev/null
-  cmake --build "$here/build" --target "$@" >/dev/null
+  cmake --build "$here/build" -j4 --target "$@" >/dev/null
 }
