@@ -34,6 +34,7 @@ unanswered=:$(for n in $(seq 90 999); do [ -e "/tmp/.X11-unix/X$n" ] || { echo "
 # The middle, least and greatest of the numbers on standard input.
 spread() { sort -g | awk '{v[NR] = $1} END {printf "%.3f (%.3f–%.3f)", v[int((NR + 1) / 2)], v[1], v[NR]}'; }
 
+load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 declare -A times
 rounds_of() { tr ' ' '\n' <<<"${times[$1]}" | grep . | spread; }  # KEY
 for round in $(seq "$rounds"); do
@@ -49,6 +50,7 @@ for round in $(seq "$rounds"); do
   times[auto-display]+="$(DISPLAY=$unanswered cpu_ms "$here/build/pexlo" --drive-c="$here/samples" SMALL24.BMP) "
   times[ratio]+="$(awk -v a="$shared" -v b="$linked" 'BEGIN {print a / b}') "
 done
+echo "$(nproc) cores, load average before and after: $load_before, $(cut -d ' ' -f 1-3 /proc/loadavg)"
 for build in build build-static; do
   program="$here/$build/pexlo"
   libraries=$(ldd "$program" | grep -c '=>')
