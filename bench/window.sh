@@ -8,8 +8,8 @@
 # window as headless. Timed by hyperfine, RUNS runs a command (default 10), in
 # ROUNDS rounds (default 10) that take the four commands in turn, in the
 # reverse order every other round; each figure is the middle of its rounds'
-# medians with their least and greatest, and so is each difference, taken
-# round by round.
+# medians with their least and greatest, and so is each difference and the
+# ratio of the 999 pictures more in the window to headless, round by round.
 #   bench/window.sh [RUNS [ROUNDS]]
 set -euo pipefail
 runs=${1:-10} rounds=${2:-10}
@@ -42,7 +42,7 @@ for round in $(seq "$rounds"); do
   arguments=()
   for i in "${order[@]}"; do arguments+=(-n "${commands[i]}" "${commands[i + 1]}"); done
   hyperfine -N --style none --warmup 1 --runs "$runs" --prepare "find $work/batch -name '*.MGG' -delete" \
-    --export-csv "$work/round.csv" "${arguments[@]}" >/dev/null
+    --export-csv "$work/round.csv" "${arguments[@]}" >/dev/null 2>"$work/round.err" || { cat "$work/round.err" >&2; exit 1; }
   while IFS=, read -r name median; do times[$name]+="$median "; done < <(awk -F, 'NR > 1 {print $1 "," $4 * 1000}' "$work/round.csv")
 done
 
@@ -50,8 +50,14 @@ done
 spread() { sort -g | awk '{v[NR] = $1} END {printf "%.3g (%.3g–%.3g)", v[int((NR + 1) / 2)], v[1], v[NR]}'; }
 column_of() { tr ' ' '\n' <<<"${times[$1]}" | grep .; }  # NAME: its rounds, one a line
 added() { paste <(column_of "window-$1") <(column_of "none-$1") | awk '{print $1 - $2}' | spread; }  # PICTURES
+# Round by round, what the 999 pictures more cost: in the window, headless, and the one ÷ the other.
+more() {
+  paste <(column_of window-1000) <(column_of window-1) <(column_of none-1000) <(column_of none-1) |
+    awk -v what="$1" '{print what == "window" ? $1 - $2 : what == "none" ? $3 - $4 : ($1 - $2) / ($3 - $4)}' | spread
+}
 echo "$(nproc) cores, load average before and after: $load_before, $(cut -d ' ' -f 1-3 /proc/loadavg); ms, wall"
 for n in 1 1000; do
   echo "$n picture(s): --display=none $(column_of "none-$n" | spread), in the window $(column_of "window-$n" | spread)," \
     "window − none by round $(added "$n")"
 done
+echo "the 999 pictures more: in the window $(more window), --display=none $(more none), window ÷ none $(more ratio)"
