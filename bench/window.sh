@@ -16,6 +16,7 @@ runs=${1:-10} rounds=${2:-10}
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/bench/prepare.sh"
 prepare pexlo pexlo_frontends make_corpus
+bash "$here/tools/install_deps.sh" --tests  # the virtual X server among them
 pexlo="$here/build/pexlo"
 work=$(mktemp -d /dev/shm/pexlo-window.XXXXXX)
 xvfb=""
