@@ -1,8 +1,37 @@
 #include "host/picture_runs.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace host {
+
+namespace {
+
+void PutSize(size_t size, std::string& bytes) {
+  do {
+    auto low = static_cast<unsigned char>(size & 0x7F);
+    size >>= 7;
+    bytes.push_back(static_cast<char>(low | (size ? 0x80 : 0)));
+  } while (size);
+}
+
+size_t TakeSize(std::string_view& bytes) {
+  size_t size = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    auto byte = static_cast<unsigned char>(bytes.front());
+    bytes.remove_prefix(1);
+    size |= size_t{byte & 0x7Fu} << shift;
+    if (!(byte & 0x80)) return size;
+  }
+}
+
+std::string TakeText(std::string_view& bytes, size_t size) {
+  std::string text(bytes.substr(0, size));
+  bytes.remove_prefix(size);
+  return text;
+}
+
+}  // namespace
 
 PictureRuns::PictureRuns(std::initializer_list<PictureRun> runs) {
   for (const PictureRun& run : runs) push_back(run);
@@ -11,40 +40,45 @@ PictureRuns::PictureRuns(std::initializer_list<PictureRun> runs) {
 uint32_t PictureRuns::driveOf(const std::filesystem::path& driveC) {
   auto known = driveNumbers_.find(driveC.native());
   if (known != driveNumbers_.end()) return known->second;
-  if (drives_.size() >= SameArgument) throw std::length_error("picture runs: too many folders");
   auto number = static_cast<uint32_t>(drives_.size());
   drives_.push_back(driveC);
   driveNumbers_.emplace(driveC.native(), number);
   return number;
 }
 
-uint32_t PictureRuns::end(std::string_view text) {
-  if (text.size() > UINT32_MAX - bytes_.size()) throw std::length_error("picture runs: over 4 GB of names");
-  bytes_ += text;
-  return static_cast<uint32_t>(bytes_.size());
-}
-
 void PictureRuns::push_back(const PictureRun& run) {
   bool same = run.argument == run.programName;
-  Kept kept{driveOf(run.driveC) | (same ? SameArgument : 0), 0, 0, 0};
-  kept.programEnd = end(run.programName);
-  kept.argumentEnd = same ? kept.programEnd : end(run.argument);
-  kept.problemEnd = end(run.problem);
-  runs_.push_back(kept);
+  size_t texts = run.programName.size() + (same ? 0 : run.argument.size()) + run.problem.size() + 3 * 10;
+  if (texts > UINT32_MAX - bytes_.size() || size() == UINT32_MAX) throw std::length_error("picture runs: over 4 GB");
+  uint32_t drive = driveOf(run.driveC);
+  if (driveFrom_.empty() || driveFrom_.back().second != drive)
+    driveFrom_.emplace_back(static_cast<uint32_t>(size()), drive);
+  starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  PutSize(run.programName.size(), bytes_);
+  bytes_ += run.programName;
+  PutSize(same ? 0 : run.argument.size() + 1, bytes_);
+  if (!same) bytes_ += run.argument;
+  PutSize(run.problem.size(), bytes_);
+  bytes_ += run.problem;
 }
 
 PictureRun PictureRuns::operator[](size_t i) const {
-  const Kept& kept = runs_[i];
-  uint32_t begin = i == 0 ? 0 : runs_[i - 1].problemEnd;
-  std::string_view program = between(begin, kept.programEnd);
-  std::string_view argument = kept.driveC & SameArgument ? program : between(kept.programEnd, kept.argumentEnd);
-  return {drives_[kept.driveC & ~SameArgument], std::string(program), std::string(argument),
-          std::string(between(kept.argumentEnd, kept.problemEnd))};
+  auto from = std::upper_bound(driveFrom_.begin(), driveFrom_.end(), i,
+                               [](size_t run, const std::pair<uint32_t, uint32_t>& d) { return run < d.first; });
+  std::string_view bytes = std::string_view(bytes_).substr(starts_[i]);
+  PictureRun run;
+  run.driveC = drives_[std::prev(from)->second];
+  run.programName = TakeText(bytes, TakeSize(bytes));
+  size_t argument = TakeSize(bytes);
+  run.argument = argument == 0 ? run.programName : TakeText(bytes, argument - 1);
+  run.problem = TakeText(bytes, TakeSize(bytes));
+  return run;
 }
 
 void PictureRuns::shrink_to_fit() {
   bytes_.shrink_to_fit();
-  runs_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  driveFrom_.shrink_to_fit();
 }
 
 }  // namespace host

@@ -72,6 +72,7 @@ TEST(CompactLists, PictureRunsReadBackAsPlanned) {
       {"", "", "missing", "missing: no file matches"},
       {"/drive", "", "", ""},
       {"/drive", "D.BMP", "D.BMP", "a problem all the same"},
+      {"/other", "E.BMP", std::string(300, 'e') + ".bmp", std::string(20000, 'p')},  // sizes of two and three bytes
   };
   host::PictureRuns runs;
   for (const host::PictureRun& run : planned) runs.push_back(run);
