@@ -128,7 +128,10 @@ void PicturePlaces::patternRuns(const Place& place, const std::string& pattern,
     matched.push_back(i);
     if (dos && !dos->matches(files.dosName(i))) dosTakesAll = false;
   }
-  if (dosTakesAll) return runs.push_back(patternRun(place, *spelled, argument));
+  if (dosTakesAll) {
+    runs.push_back(patternRun(place, *spelled, argument));
+    return;
+  }
   size_t before = runs.size();
   for (size_t i : matched)
     if (std::optional<PictureRun> run =
