@@ -2,24 +2,42 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "machine/dos_names.h"
 
 namespace machine {
 
-size_t NameTable::homeOf(const Entry& entry) const {
-  return std::hash<std::string_view>()(FoldDosName(text(entry.dos()))) & (index_.size() - 1);
-}
+namespace {
+
+size_t HashOf(std::string_view foldedDos) { return std::hash<std::string_view>()(foldedDos); }
+
+// The byte of a hash that its slot does not tell: a probe passes most other
+// names by it alone.
+uint8_t TagOf(size_t hash) { return static_cast<uint8_t>(hash >> (std::numeric_limits<size_t>::digits - 8)); }
+
+}  // namespace
+
+size_t NameTable::hashOf(const Entry& entry) const { return HashOf(FoldDosName(text(entry.dos()))); }
 
 // The slot that holds the entry of a folded name, or the empty one that ends its probe.
 size_t NameTable::slotOf(std::string_view foldedDos) const {
-  size_t mask = index_.size() - 1;
-  for (size_t slot = std::hash<std::string_view>()(foldedDos) & mask;; slot = (slot + 1) & mask) {
+  size_t mask = index_.size() - 1, hash = HashOf(foldedDos);
+  uint8_t tag = TagOf(hash);
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     uint32_t held = index_[slot];
     if (held == Empty) return slot;
+    if (tags_[slot] != tag) continue;
     const Entry& entry = entries_[held - 1];
     if (entry.dosSize == foldedDos.size() && CompareFolded(text(entry.dos()), foldedDos) == 0) return slot;
   }
+}
+
+void NameTable::place(uint32_t number, size_t hash) {
+  size_t mask = index_.size() - 1, slot = hash & mask;
+  while (index_[slot] != Empty) slot = (slot + 1) & mask;
+  index_[slot] = number;
+  tags_[slot] = TagOf(hash);
 }
 
 const NameTable::Entry* NameTable::find(std::string_view foldedDos) const {
@@ -41,9 +59,7 @@ void NameTable::insert(Bytes host, std::string_view dos, unsigned char type) {
     free_.pop_back();
     entries_[number - 1] = made;
   }
-  size_t mask = index_.size() - 1, slot = homeOf(made);
-  while (index_[slot] != Empty) slot = (slot + 1) & mask;
-  index_[slot] = number;
+  place(number, hashOf(made));
   ++live_;
 }
 
@@ -61,8 +77,9 @@ void NameTable::erase(const Entry* entry) {
   size_t mask = index_.size() - 1;
   for (size_t next = (hole + 1) & mask; index_[next] != Empty; next = (next + 1) & mask) {
     // It may move back when the hole lies on its probe: from its home up to where it is.
-    if (((next - homeOf(entries_[index_[next] - 1])) & mask) >= ((next - hole) & mask)) {
+    if (((next - hashOf(entries_[index_[next] - 1])) & mask) >= ((next - hole) & mask)) {
       index_[hole] = index_[next];
+      tags_[hole] = tags_[next];
       hole = next;
     }
   }
@@ -80,13 +97,9 @@ void NameTable::reserve(size_t entries) {
 void NameTable::rebuild(size_t slots) {
   std::vector<uint32_t> old = std::move(index_);
   index_.assign(slots, Empty);
-  size_t mask = index_.size() - 1;
-  for (uint32_t held : old) {
-    if (held == Empty) continue;
-    size_t slot = homeOf(entries_[held - 1]);
-    while (index_[slot] != Empty) slot = (slot + 1) & mask;
-    index_[slot] = held;
-  }
+  tags_.assign(slots, 0);
+  for (uint32_t held : old)
+    if (held != Empty) place(held, hashOf(entries_[held - 1]));
 }
 
 }  // namespace machine

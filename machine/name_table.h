@@ -49,14 +49,16 @@ class NameTable {
   // The index grows before more than 7/8 of its slots are taken: a folder
   // of 200,000 names costs 1 MB of index, and a probe a few steps.
   static constexpr size_t MaxEighths = 7;
-  size_t homeOf(const Entry& entry) const;  // the slot its probe begins at
+  size_t hashOf(const Entry& entry) const;  // its slot is where its probe begins
   size_t slotOf(std::string_view foldedDos) const;
+  void place(uint32_t number, size_t hash);
   void rebuild(size_t slots);
 
   NameBytes bytes_;
   std::deque<Entry> entries_;  // an erased one keeps its place, with no host name, for the next
   std::vector<uint32_t> free_;  // numbers of erased entries
   std::vector<uint32_t> index_;  // entry number + 1, or Empty; a power of two long
+  std::vector<uint8_t> tags_;    // beside each slot, a byte of its entry's hash
   size_t live_ = 0;               // entries indexed
 };
 
