@@ -1,7 +1,8 @@
 // One folder's names and their DOS names, held compactly for folders of
 // any size: the bytes of the names in blocks that never move, an entry of
 // 12 bytes for each name, and an open-addressing index that finds entries
-// by their folded DOS names (no two entries fold alike).
+// by their folded DOS names (no two entries fold alike), a byte of each
+// one's hash beside its slot; a removal moves the entries after it back.
 #pragma once
 
 #include <cstdint>
