@@ -11,6 +11,7 @@
 #include "machine/codepage.h"
 #include "machine/dos_files_host.h"
 #include "machine/dos_names.h"
+#include "machine/read_file.h"
 #include "platform/handheld.h"
 
 namespace machine {
@@ -274,7 +275,7 @@ bool DosFiles::isMarker(const std::vector<std::string>& parts, const char* marke
 
 // A host file that a DOS name stands for; dosPart is the name's last part.
 FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const std::string& dosPart,
-                         const std::string& mode, fs::path* hostPath) {
+                         const std::string& mode, fs::path* hostPath, int* openedFd) {
   bool writing = IsWriteMode(mode);
   // An exclusive open that succeeds made the file, whatever was there a moment before.
   bool exclusive = mode.find('x') != std::string::npos;
@@ -287,9 +288,21 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   struct stat made {};
   if (exclusive && watch_) watch_(host, Temporary::Creating, nullptr);
   auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
-  FILE* file = OpenRegularFile(host, mode.c_str(), &made, written);
-  if (file && config_.fileMaker && !writing)
-    file = MadeInstead(file, {dosName, mode, host, fileno(file)}, config_.fileMaker);
+  int fd = OpenRegularFd(host, mode.c_str(), &made);
+  if (fd >= 0 && written) written->device = made.st_dev, written->inode = made.st_ino;
+  // A file read is read where the machine keeps its position; a maker looks
+  // at its first bytes, which the program then reads with no second read.
+  std::string_view head;
+  FILE* file = fd < 0 ? nullptr
+               : writing ? FileOfFd(fd, mode.c_str(), written)
+                         : ReadFile(fd, mode.c_str(), config_.fileMaker ? &head : nullptr);
+  if (file && config_.fileMaker && !writing) {
+    FILE* opened = file;
+    file = MadeInstead(file, {dosName, mode, host, fd, head}, config_.fileMaker);
+    if (file != opened) fd = -1;
+  }
+  if (!file) fd = -1;
+  if (openedFd) *openedFd = fd;
   if (file && creating) change->added(host.filename().string(), DT_REG, dosPart);
   if (file && exclusive) temporaries_[host] = std::move(written);
   if (exclusive && watch_) watch_(host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
@@ -299,7 +312,7 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   return file;
 }
 
-FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
+FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath, int* fd) {
   FolderNames::Pass pass(names_);
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
@@ -313,11 +326,11 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
   } else {
     // The file a search just found is opened as it was found; one gone
     // since is looked up as any name is.
-    if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
+    if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath, fd);
     if (!file && (!handed || errno == ENOENT))
       if (std::optional<fs::path> host = writing ? written(dosName, mode.find('x') != std::string::npos)
                                                  : resolve(dosName, false))
-        file = openHost(*host, dosName, parts->back(), mode, hostPath);
+        file = openHost(*host, dosName, parts->back(), mode, hostPath, fd);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");
@@ -330,29 +343,40 @@ void DosFiles::ended(const fs::path& hostPath) {
   if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, Temporary::Ended, nullptr);
 }
 
+// The target is looked up as an exclusive create's name is: a name the kept
+// list lacks is renamed onto only while the host lacks it too. Where the
+// host has it after all, someone changed the folder unseen: its list is
+// read again, and the file there is replaced as any other.
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  bool targetMissing = false;
   std::optional<fs::path> source = config_.outputFolder.empty() ? resolve(from, false) : written(from);
-  std::optional<fs::path> target = written(to, false, &targetMissing);
-  std::error_code ec;
-  if (source && target) {
-    fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
-    FolderNames::Change leaving(names_, sourceFolder);
-    std::optional<FolderNames::Change> arriving;
-    if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    auto temporary = temporaries_.find(*source);
-    const WrittenBytes* written = temporary == temporaries_.end() ? nullptr : temporary->second.get();
-    if (!ReplaceFile(*source, *target, targetMissing, written)) ec = std::error_code(errno, std::generic_category());
-    if (!ec) {
-      leaving.removed(source->filename().string(), components(from)->back());
-      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
-      ended(*source);
-      if (renamedTo) *renamedTo = *target;
+  std::optional<std::vector<std::string>> fromParts = components(from), toParts = components(to);
+  bool ok = false;
+  for (bool exclusive : {true, false}) {
+    bool targetMissing = false;
+    std::optional<fs::path> target = written(to, exclusive, &targetMissing);
+    if (!source || !target) break;
+    bool unseen = false;
+    {
+      fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
+      FolderNames::Change leaving(names_, sourceFolder);
+      std::optional<FolderNames::Change> arriving;
+      if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
+      auto temporary = temporaries_.find(*source);
+      const WrittenBytes* written = temporary == temporaries_.end() ? nullptr : temporary->second.get();
+      ok = ReplaceFile(*source, *target, targetMissing, written);
+      unseen = !ok && targetMissing && errno == EEXIST;
+      if (ok) {
+        leaving.removed(source->filename().string(), fromParts->back());
+        (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, toParts->back());
+        ended(*source);
+        if (renamedTo) *renamedTo = *target;
+      }
     }
+    if (!unseen) break;
+    names_.forget(target->parent_path());
   }
-  bool ok = source && target && !ec;
   trace_.format("rename %s %s %s", from.c_str(), to.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;
 }

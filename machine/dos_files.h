@@ -46,8 +46,11 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Modes as the standard library's ("rb", "wb", "wbx", "r+b", "a"); errno tells why an open failed.
-  // hostPath, when given, takes the host file that opened.
-  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr);
+  // hostPath, when given, takes the host file that opened, and fd its
+  // descriptor (-1 for a file that has none), whose position a reader must
+  // leave alone.
+  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr,
+             int* fd = nullptr);
   // Replacing a file keeps its mode and, where the host allows, its owner; a
   // file without any write permission is not replaced.
   // renamedTo, when given, takes the host path the file now has.
@@ -118,7 +121,7 @@ class DosFiles {
   // system: the marker of the handheld's DOS, else that of its DOS in ROM.
   FILE* openMarker(bool system, const std::string& mode) const;
   FILE* openHost(const std::filesystem::path& host, const std::string& dosName, const std::string& dosPart,
-                 const std::string& mode, std::filesystem::path* hostPath);
+                 const std::string& mode, std::filesystem::path* hostPath, int* fd);
   void ended(const std::filesystem::path& hostPath);
   bool isRegular(const std::filesystem::path& hostFolder, const FolderNames::Entry& entry) const;
 

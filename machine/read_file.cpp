@@ -1,0 +1,94 @@
+#include "machine/read_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace machine {
+
+namespace {
+
+struct Read {
+  int fd;
+  off64_t position = 0;
+  size_t headSize = 0;  // the first bytes kept in head
+  char head[OpenedHeadSize];
+};
+
+ssize_t ReadAt(int fd, char* data, size_t size, off64_t at) {
+  ssize_t n;
+  do n = ::pread(fd, data, size, at);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t ReadNext(void* cookie, char* data, size_t size) {
+  auto& file = *static_cast<Read*>(cookie);
+  if (file.position < static_cast<off64_t>(file.headSize)) {
+    size_t n = std::min(size, file.headSize - static_cast<size_t>(file.position));
+    std::memcpy(data, file.head + file.position, n);
+    file.position += static_cast<off64_t>(n);
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t n = ReadAt(file.fd, data, size, file.position);
+  if (n > 0) file.position += n;
+  return n;
+}
+
+ssize_t NoWrite(void*, const char*, size_t) {
+  errno = EBADF;
+  return -1;
+}
+
+// The end is the host file's as it stands now.
+int Seek(void* cookie, off64_t* offset, int whence) {
+  auto& file = *static_cast<Read*>(cookie);
+  off64_t base = file.position;
+  if (whence == SEEK_SET) base = 0;
+  if (whence == SEEK_END) {
+    base = ::lseek(file.fd, 0, SEEK_END);
+    if (base < 0) return -1;
+  }
+  if (*offset < -base) {
+    errno = EINVAL;
+    return -1;
+  }
+  file.position = base + *offset;
+  *offset = file.position;
+  return 0;
+}
+
+int Close(void* cookie) {
+  std::unique_ptr<Read> file(static_cast<Read*>(cookie));
+  return ::close(file->fd);
+}
+
+}  // namespace
+
+FILE* ReadFile(int fd, const char* mode, std::string_view* head) {
+  auto cookie = std::make_unique<Read>(Read{fd, 0, 0, {}});
+  if (head) {
+    Read& file = *cookie;
+    while (file.headSize < OpenedHeadSize) {
+      ssize_t got = ReadAt(fd, file.head + file.headSize, OpenedHeadSize - file.headSize,
+                           static_cast<off64_t>(file.headSize));
+      if (got <= 0) break;
+      file.headSize += static_cast<size_t>(got);
+    }
+    *head = std::string_view(file.head, file.headSize);
+  }
+  FILE* file = fopencookie(cookie.get(), mode, {ReadNext, NoWrite, Seek, Close});
+  if (!file) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  cookie.release();
+  return file;
+}
+
+}  // namespace machine
