@@ -106,6 +106,12 @@ void DosFiles::eachRegularFile(const fs::path& hostFolder, const std::function<b
   });
 }
 
+void DosFiles::eachHostName(const fs::path& hostFolder,
+                            const std::function<void(const FolderNames::HostName&)>& take) const {
+  FolderNames::Pass pass(names_);
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) { take({entry.host, entry.type}); });
+}
+
 std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
                                                const std::function<bool(std::string_view)>& accept) const {
   std::vector<FolderFile> files;

@@ -93,6 +93,13 @@ class DosFiles {
   // Others change the folders only in names this machine never looks up
   // (folder_names.h).
   void keepLists() { names_.keepLists(); }
+  // Every visible name of a host folder with its kind, as its kept list holds it.
+  void eachHostName(const std::filesystem::path& hostFolder,
+                    const std::function<void(const FolderNames::HostName&)>& take) const;
+  // A host folder's names as another process read them (FolderNames::adopt).
+  void adopt(const std::filesystem::path& hostFolder, const std::vector<FolderNames::HostName>& names) {
+    names_.adopt(hostFolder, names);
+  }
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
   // missing, when given, tells whether the host path was just seen not to exist.

@@ -79,6 +79,21 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
   return listing;
 }
 
+void FolderNames::adopt(const fs::path& folder, const std::vector<HostName>& names) {
+  std::optional<Stamp> stamp = stampOf(folder);
+  if (!keepLists_ || !stamp) return;
+  Key key{stamp->device, stamp->inode};
+  if (auto kept = folders_.find(key); kept != folders_.end()) erase(kept);
+  if (folders_.size() >= MaxFolders)
+    while (!folders_.empty()) erase(folders_.begin());
+  Listing listing{*stamp, {}, {}, {}, {}, {}, {}};
+  Names read;
+  for (const HostName& name : names)
+    if (!name.name.empty() && name.name[0] != '.') read.push_back(Read{listing.names.store(name.name), name.type});
+  build(listing, read);
+  folders_.emplace(key, std::move(listing));
+}
+
 FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
   Key key{now.device, now.inode};
   auto kept = folders_.find(key);

@@ -117,6 +117,15 @@ class FolderNames {
   // read stands, taking the machine's own changes alone, and no folder is
   // looked at again or watched for others'.
   void keepLists() { keepLists_ = true; }
+  // A visible host name and its kind, as a read of its folder gives them.
+  struct HostName {
+    std::string_view name;
+    unsigned char type;
+  };
+  // Takes a folder's names as another process read them, in place of a
+  // read of the folder, once lists are kept as they are (keepLists): many
+  // processes side by side then read a large folder once, not each.
+  void adopt(const std::filesystem::path& folder, const std::vector<HostName>& names);
 
   // One file operation of the machine: while it lasts, each folder's stamp
   // is taken once, and then follows the machine's own changes, so that its
