@@ -351,4 +351,20 @@ TEST_F(DosFilesTest, ARenameOntoAFileMadeUnseenReplacesItAsAnyOther) {
   }
 }
 
+// With lists kept as they are read (as a worker of a parallel run keeps
+// them), a folder the machine renames is found under its new name alone.
+TEST_F(DosFilesTest, AFolderRenamedWhileListsAreKeptIsFoundByItsNewName) {
+  drive.write("sub/A.BMP", {1});
+  handheld();
+  machine::DosFiles& files = machine_->files();
+  files.keepLists();
+  ASSERT_TRUE(files.resolve("SUB\\A.BMP", false));
+  ASSERT_EQ(files.rename("SUB", "NEW"), 0);
+  std::optional<std::filesystem::path> moved = files.resolve("NEW\\A.BMP", false);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->lexically_relative(drive.path()).string(), "NEW/A.BMP");
+  EXPECT_FALSE(files.resolve("SUB\\A.BMP", false));
+  EXPECT_TRUE(opens("new\\a.bmp"));
+}
+
 }  // namespace
