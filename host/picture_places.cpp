@@ -154,8 +154,13 @@ std::optional<std::vector<PictureRun>> PicturePlaces::runsOf(const std::string& 
   std::string last = given.filename().string();
   bool pattern = HasWildcard(last);
   std::error_code ec;
-  // One look at the file named; its folder is looked at only when it is missing.
-  fs::file_status status = pattern ? fs::file_status() : fs::status(host, ec);
+  // One look at the file named, unless its folder's list has it as an
+  // ordinary file; its folder is looked at only when it is missing.
+  fs::file_status status;
+  if (!pattern && files_.listedRegular(host.parent_path(), last))
+    status = fs::file_status(fs::file_type::regular);
+  else if (!pattern)
+    status = fs::status(host, ec);
   if (fs::is_directory(status)) return folderRuns(placeOf(host, given), argument);
   fs::path folder = host.parent_path();
   if (last.empty() || HasWildcard(folder.string()) || (!fs::exists(status) && !fs::is_directory(folder, ec)))

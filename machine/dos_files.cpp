@@ -128,6 +128,12 @@ std::optional<FolderFile> DosFiles::regularFile(const fs::path& hostFolder, cons
   return FolderFile{std::string(entry->dosName()), std::string(entry->host)};
 }
 
+bool DosFiles::listedRegular(const fs::path& hostFolder, const std::string& hostName) const {
+  FolderNames::Pass pass(names_);
+  std::optional<FolderNames::Entry> entry = names_.findHost(hostFolder, hostName);
+  return entry && entry->type == DT_REG;
+}
+
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
   FolderNames::Pass pass(names_);
   fs::path folder = hostFile.parent_path().empty() ? "." : hostFile.parent_path();

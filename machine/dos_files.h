@@ -70,6 +70,9 @@ class DosFiles {
   std::optional<std::filesystem::path> folder(const std::string& dosDir) const;
   // Every entry of a host folder with its DOS name; hidden (dot) names left out.
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
+  // Whether a host folder's kept list has a name as an ordinary file (its
+  // kind as the folder's read told it), which is then not looked at.
+  bool listedRegular(const std::filesystem::path& hostFolder, const std::string& hostName) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
   // The host folder's ordinary files whose DOS names a test accepts, handed

@@ -367,4 +367,19 @@ TEST_F(DosFilesTest, AFolderRenamedWhileListsAreKeptIsFoundByItsNewName) {
   EXPECT_TRUE(opens("new\\a.bmp"));
 }
 
+// Only a name the folder's read told to be an ordinary file is one without
+// a look at it: a folder, a link (even to a file) and a missing name are not.
+TEST_F(DosFilesTest, OnlyOrdinaryFilesAreListedAsSuch) {
+  drive.write("A.BMP", {1});
+  std::filesystem::create_directory(drive.path() / "SUB");
+  std::filesystem::create_symlink("A.BMP", drive.path() / "L.BMP");
+  handheld();
+  const machine::DosFiles& files = machine_->files();
+  EXPECT_TRUE(files.listedRegular(drive.path(), "A.BMP"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "a.bmp"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "SUB"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "L.BMP"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "B.BMP"));
+}
+
 }  // namespace
