@@ -50,7 +50,8 @@ DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
           [this](const std::string& hostName) { return dosSpelling(hostName); },
           [this](const std::string& hostName) {
             return config_.utf8HostNames && !IsAscii(hostName) ? Utf8ToCp932Lossy(hostName) : hostName;
-          }}) {}
+          }}),
+      systemMarker_(*components(SystemMarkerName)), romMarker_(*components(RomMarkerName)) {}
 
 // ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
@@ -279,10 +280,12 @@ FILE* DosFiles::openMarker(bool system, const std::string& mode) const {
   return EmptyFile();
 }
 
-bool DosFiles::isMarker(const std::vector<std::string>& parts, const char* marker) const {
-  std::optional<std::vector<std::string>> of = components(marker);
-  return of && std::equal(parts.begin(), parts.end(), of->begin(), of->end(),
-                          [](const std::string& a, const std::string& b) { return FoldDosName(a) == FoldDosName(b); });
+// Parts of another length are told apart before any is folded.
+bool DosFiles::isMarker(const std::vector<std::string>& parts, const std::vector<std::string>& marker) const {
+  auto sameLength = [](const std::string& a, const std::string& b) { return a.size() == b.size(); };
+  return std::equal(parts.begin(), parts.end(), marker.begin(), marker.end(), sameLength) &&
+         std::equal(parts.begin(), parts.end(), marker.begin(), marker.end(),
+                    [](const std::string& a, const std::string& b) { return FoldDosName(a) == FoldDosName(b); });
 }
 
 // A host file that a DOS name stands for; dosPart is the name's last part.
@@ -332,8 +335,8 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
   if (!writing && !handedOut_.first.empty() && handedOut_.first == dosName) handed = std::move(handedOut_.second);
   handedOut_.first.clear();
   std::optional<std::vector<std::string>> parts = components(dosName);
-  bool system = parts && isMarker(*parts, SystemMarkerName);
-  if (system || (parts && isMarker(*parts, RomMarkerName))) {
+  bool system = parts && isMarker(*parts, systemMarker_);
+  if (system || (parts && isMarker(*parts, romMarker_))) {
     file = openMarker(system, mode);
   } else {
     // The file a search just found is opened as it was found; one gone

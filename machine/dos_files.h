@@ -127,7 +127,7 @@ class DosFiles {
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
   // Whether the components are those of a marker file (platform/handheld.h), in either case.
-  bool isMarker(const std::vector<std::string>& parts, const char* marker) const;
+  bool isMarker(const std::vector<std::string>& parts, const std::vector<std::string>& marker) const;
   // system: the marker of the handheld's DOS, else that of its DOS in ROM.
   FILE* openMarker(bool system, const std::string& mode) const;
   FILE* openHost(const std::filesystem::path& host, const std::string& dosName, const std::string& dosPart,
@@ -144,6 +144,7 @@ class DosFiles {
   unsigned opens_ = 0;  // of host files, for the slow-open fault
   // The files made for the program alone, with what it wrote to them.
   std::map<std::filesystem::path, std::shared_ptr<WrittenBytes>> temporaries_;
+  std::vector<std::string> systemMarker_, romMarker_;  // the marker files' components
 };
 
 }  // namespace machine
