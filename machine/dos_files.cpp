@@ -305,12 +305,13 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
   int fd = OpenRegularFd(host, mode.c_str(), &made);
   if (fd >= 0 && written) written->device = made.st_dev, written->inode = made.st_ino;
-  // A file read is read where the machine keeps its position; a maker looks
-  // at its first bytes, which the program then reads with no second read.
+  // A file read is read where the machine keeps its position, a small one
+  // whole as it opens; a maker looks at its first bytes, which the program
+  // then reads with no second read.
   std::string_view head;
   FILE* file = fd < 0 ? nullptr
                : writing ? FileOfFd(fd, mode.c_str(), written)
-                         : ReadFile(fd, mode.c_str(), config_.fileMaker ? &head : nullptr);
+                         : ReadFile(fd, made.st_size, mode.c_str(), config_.fileMaker ? &head : nullptr);
   if (file && config_.fileMaker && !writing) {
     FILE* opened = file;
     file = MadeInstead(file, {dosName, mode, host, fd, head}, config_.fileMaker);

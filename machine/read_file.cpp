@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace machine {
 
@@ -14,8 +15,7 @@ namespace {
 struct Read {
   int fd;
   off64_t position = 0;
-  size_t headSize = 0;  // the first bytes kept in head
-  char head[OpenedHeadSize];
+  std::vector<char> held;  // the file's first bytes, read as it opened
 };
 
 ssize_t ReadAt(int fd, char* data, size_t size, off64_t at) {
@@ -27,9 +27,9 @@ ssize_t ReadAt(int fd, char* data, size_t size, off64_t at) {
 
 ssize_t ReadNext(void* cookie, char* data, size_t size) {
   auto& file = *static_cast<Read*>(cookie);
-  if (file.position < static_cast<off64_t>(file.headSize)) {
-    size_t n = std::min(size, file.headSize - static_cast<size_t>(file.position));
-    std::memcpy(data, file.head + file.position, n);
+  if (file.position < static_cast<off64_t>(file.held.size())) {
+    size_t n = std::min(size, file.held.size() - static_cast<size_t>(file.position));
+    std::memcpy(data, file.held.data() + file.position, n);
     file.position += static_cast<off64_t>(n);
     return static_cast<ssize_t>(n);
   }
@@ -66,20 +66,28 @@ int Close(void* cookie) {
   return ::close(file->fd);
 }
 
+// The first n bytes, fewer only at the end (or where a read fails: the
+// rest is then read when asked for).
+void Hold(Read& file, size_t n) {
+  file.held.resize(n);
+  size_t have = 0;
+  while (have < n) {
+    ssize_t got = ReadAt(file.fd, file.held.data() + have, n - have, static_cast<off64_t>(have));
+    if (got <= 0) break;
+    have += static_cast<size_t>(got);
+  }
+  file.held.resize(have);
+}
+
 }  // namespace
 
-FILE* ReadFile(int fd, const char* mode, std::string_view* head) {
-  auto cookie = std::make_unique<Read>(Read{fd, 0, 0, {}});
-  if (head) {
-    Read& file = *cookie;
-    while (file.headSize < OpenedHeadSize) {
-      ssize_t got = ReadAt(fd, file.head + file.headSize, OpenedHeadSize - file.headSize,
-                           static_cast<off64_t>(file.headSize));
-      if (got <= 0) break;
-      file.headSize += static_cast<size_t>(got);
-    }
-    *head = std::string_view(file.head, file.headSize);
-  }
+FILE* ReadFile(int fd, off_t size, const char* mode, std::string_view* head) {
+  auto cookie = std::make_unique<Read>(Read{fd, 0, {}});
+  if (size > 0 && size <= WholeReadLimit)
+    Hold(*cookie, static_cast<size_t>(size));
+  else if (head)
+    Hold(*cookie, OpenedHeadSize);
+  if (head) *head = std::string_view(cookie->held.data(), std::min(cookie->held.size(), OpenedHeadSize));
   FILE* file = fopencookie(cookie.get(), mode, {ReadNext, NoWrite, Seek, Close});
   if (!file) {
     int error = errno;

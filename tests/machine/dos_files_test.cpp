@@ -272,53 +272,56 @@ TEST_F(DosFilesTest, ARenameOverTheSameBytesKeepsTheFile) {
 
 // A file read keeps its position itself: reads and seeks of every kind, in
 // buffers smaller and larger than the first bytes kept, give the bytes
-// stored, with a maker that looks at those first bytes and without.
+// stored, in a small file read whole as it opens and in a larger one, with
+// a maker that looks at the first bytes and without.
 TEST_F(DosFilesTest, AFileReadGivesTheBytesStoredWhereverItSeeks) {
-  std::vector<uint8_t> stored(200);
-  for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 13 + 1);
-  drive.write("A.BMP", stored);
-  auto bytes = [&](size_t from, size_t n) {
-    return std::vector<uint8_t>(stored.begin() + from, stored.begin() + std::min(from + n, stored.size()));
-  };
   struct Step {
     long offset;
     int whence;  // -1: no seek
     size_t read;
-    size_t from;  // where the bytes read begin
+    long from;  // where the bytes read begin; below 0, from the end
   };
-  const std::vector<Step> steps = {{0, -1, 10, 0},        {5, SEEK_SET, 70, 5},   {-10, SEEK_END, 20, 190},
-                                   {60, SEEK_SET, 10, 60}, {-20, SEEK_CUR, 30, 50}, {63, SEEK_SET, 2, 63},
-                                   {0, SEEK_SET, 200, 0},  {150, SEEK_SET, 0, 150}};
-  for (bool maker : {false, true}) {
-    for (size_t buffer : {size_t{0}, size_t{16}, size_t{32768}}) {
-      MachineConfig config;
-      config.driveC = drive.path();
-      std::string head;
-      if (maker)
-        config.fileMaker = [&](const machine::OpenedForReading& opened) {
-          head = opened.head;
-          return machine::MadePicture{};
-        };
-      machine_ = std::make_unique<Machine>(config);
-      FILE* file = machine_->files().open("A.BMP", "rb");
-      ASSERT_NE(file, nullptr);
-      std::vector<char> held(std::max<size_t>(buffer, 1));
-      if (buffer) std::setvbuf(file, held.data(), _IOFBF, buffer);
-      EXPECT_EQ(head, maker ? std::string(stored.begin(), stored.begin() + machine::OpenedHeadSize) : "");
-      for (const Step& step : steps) {
-        std::string where = std::to_string(step.offset) + " " + std::to_string(step.whence) + " buffer " +
-                            std::to_string(buffer) + (maker ? " maker" : "");
-        if (step.whence >= 0) {
-          ASSERT_EQ(std::fseek(file, step.offset, step.whence), 0) << where;
+  const std::vector<Step> steps = {{0, -1, 10, 0},         {5, SEEK_SET, 70, 5},    {-10, SEEK_END, 20, -10},
+                                   {60, SEEK_SET, 10, 60},  {-20, SEEK_CUR, 30, 50}, {63, SEEK_SET, 2, 63},
+                                   {0, SEEK_SET, 200, 0},   {150, SEEK_SET, 0, 150}, {-3, SEEK_END, 1, -3}};
+  for (size_t size : {size_t{200}, static_cast<size_t>(machine::WholeReadLimit) + 100}) {
+    std::vector<uint8_t> stored(size);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    drive.write("A.BMP", stored);
+    for (bool maker : {false, true}) {
+      for (size_t buffer : {size_t{0}, size_t{16}, size_t{32768}}) {
+        MachineConfig config;
+        config.driveC = drive.path();
+        std::string head;
+        if (maker)
+          config.fileMaker = [&](const machine::OpenedForReading& opened) {
+            head = opened.head;
+            return machine::MadePicture{};
+          };
+        machine_ = std::make_unique<Machine>(config);
+        FILE* file = machine_->files().open("A.BMP", "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<char> held(std::max<size_t>(buffer, 1));
+        if (buffer) std::setvbuf(file, held.data(), _IOFBF, buffer);
+        EXPECT_EQ(head, maker ? std::string(stored.begin(), stored.begin() + machine::OpenedHeadSize) : "");
+        for (const Step& step : steps) {
+          std::string where = std::to_string(size) + ": " + std::to_string(step.offset) + " " +
+                              std::to_string(step.whence) + " buffer " + std::to_string(buffer) +
+                              (maker ? " maker" : "");
+          if (step.whence >= 0) {
+            ASSERT_EQ(std::fseek(file, step.offset, step.whence), 0) << where;
+          }
+          size_t from = step.from < 0 ? size - static_cast<size_t>(-step.from) : static_cast<size_t>(step.from);
+          EXPECT_EQ(std::ftell(file), static_cast<long>(from)) << where;
+          std::vector<uint8_t> got(step.read);
+          got.resize(std::fread(got.data(), 1, got.size(), file));
+          std::vector<uint8_t> expected(stored.begin() + from, stored.begin() + std::min(from + step.read, size));
+          EXPECT_EQ(got, expected) << where;
         }
-        EXPECT_EQ(std::ftell(file), static_cast<long>(step.from)) << where;
-        std::vector<uint8_t> got(step.read);
-        got.resize(std::fread(got.data(), 1, got.size(), file));
-        EXPECT_EQ(got, bytes(step.from, step.read)) << where;
+        EXPECT_NE(std::fseek(file, -1, SEEK_SET), 0);
+        EXPECT_EQ(std::fwrite("x", 1, 1, file), 0u);
+        EXPECT_EQ(std::fclose(file), 0);
       }
-      EXPECT_NE(std::fseek(file, -1, SEEK_SET), 0);
-      EXPECT_EQ(std::fwrite("x", 1, 1, file), 0u);
-      EXPECT_EQ(std::fclose(file), 0);
     }
   }
 }
