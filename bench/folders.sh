@@ -17,6 +17,8 @@
 # to slowest).
 #   bench/folders.sh [SIZES...]   (default: 100 1000 10000 100000)
 #   FOLDERS_ONLY=memory bench/folders.sh [SIZES...]   the peak memory alone, three times
+#   FOLDERS_XARGS_UPTO=N bench/folders.sh [SIZES...]   xargs pexlo only up to N pictures
+#     (over 100,000 it takes most of an hour)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/bench/prepare.sh"
@@ -126,6 +128,7 @@ for n in "${sizes[@]}"; do
         "xargs -P $cores -n 64 pexlo"$'\t'"cd '$dir' && $spread_glob '$pexlo' --display=none -s -z"$'\tevery')
   for row in "${rows[@]}"; do
     IFS=$'\t' read -r form cmd floors <<<"$row"
+    [ "$form" = "xargs -P $cores -n 64 pexlo" ] && ((n > ${FOLDERS_XARGS_UPTO:-n})) && continue
     time_both "$dir" "$n" "$runs" "$cmd"
     keep_new "$form"
     if [ "$floors" = one ]; then

@@ -11,11 +11,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/bench/prepare.sh"
 prepare pexlo pexlo_decoder
-web="$here/build-web"
-mkdir -p "$web"
-bash "$here/tools/install_deps.sh" --web "$web/packages.log"
-export NODE_PATH=/usr/share/nodejs
-{ emcmake cmake -S "$here/web" -B "$web" -G Ninja && cmake --build "$web" -j 4; } >"$web/build.log" 2>&1
+prepare_page
 run() { node "$here/bench/page_fit.mjs" "$here/build/pexlo" "$web" chromium "$1"; }
 if [ -n "${1:-}" ]; then
   run "$1"

@@ -16,5 +16,16 @@ prepare() {
   local fresh=()
   [ -f "$here/build/CMakeCache.txt" ] || fresh=(-DBUILD_TESTING=OFF)
   cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fresh[@]}" >/dev/null
-  cmake --build "$here/build" --target "$@" >/dev/null
+  cmake --build "$here/build" -j4 --target "$@" >/dev/null
+}
+# Builds the page in $web (build-web/ of the checkout), with what it needs (Emscripten,
+# Node's tools, chromium) installed when missing, after prepare.
+#   prepare_page
+prepare_page() {
+  web="$here/build-web"
+  mkdir -p "$web"
+  bash "$here/tools/install_deps.sh" --web "$web/packages.log"
+  export NODE_PATH=/usr/share/nodejs
+  { emcmake cmake -S "$here/web" -B "$web" -G Ninja && cmake --build "$web" -j4; } >"$web/build.log" 2>&1 ||
+    { tail -n 20 "$web/build.log" >&2; return 1; }
 }
