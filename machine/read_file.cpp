@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "machine/cookie_file.h"
+
 namespace machine {
 
 namespace {
@@ -88,15 +90,7 @@ FILE* ReadFile(int fd, off_t size, const char* mode, std::string_view* head) {
   else if (head)
     Hold(*cookie, OpenedHeadSize);
   if (head) *head = std::string_view(cookie->held.data(), std::min(cookie->held.size(), OpenedHeadSize));
-  FILE* file = fopencookie(cookie.get(), mode, {ReadNext, NoWrite, Seek, Close});
-  if (!file) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    return nullptr;
-  }
-  cookie.release();
-  return file;
+  return CookieFile(std::move(cookie), fd, mode, {ReadNext, NoWrite, Seek, Close});
 }
 
 }  // namespace machine
