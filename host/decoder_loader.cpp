@@ -30,7 +30,7 @@ std::filesystem::path DecoderModulePath() { return ModulePath(DecoderModule); }
 
 PictureMaker PictureMakerOf(PexloMakeFunction make, Fit fit) {
   int mode = FitMode(fit);
-  return [make, mode](const std::filesystem::path& hostPath, int) {
+  return [make, mode](const std::filesystem::path& hostPath, int, std::string_view) {
     machine::MadePicture made;
     std::string refusal;
     OpenFile file = OpenForDecoding(hostPath, refusal);

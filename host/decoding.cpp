@@ -44,13 +44,13 @@ std::optional<std::string> Decoding::loadNow() {
 
 PictureMaker Decoding::maker() {
   if (makes_ == Makes::Nothing) return {};
-  return [this](const fs::path& hostPath, int fd) { return make(hostPath, fd); };
+  return [this](const fs::path& hostPath, int, std::string_view head) { return make(hostPath, head); };
 }
 
-machine::MadePicture Decoding::make(const fs::path& hostPath, int fd) {
+machine::MadePicture Decoding::make(const fs::path& hostPath, std::string_view opened) {
   machine::MadePicture picture;
   if (makes_ == Makes::OtherFormats) {
-    std::string head = HeadOf(fd, PictureHeadBytes);
+    std::string head(opened.substr(0, PictureHeadBytes));
     std::optional<std::string_view> format = OtherFormatOf(head);
     if (!format) {
       note_ = {true, picture.kind, "", std::move(head)};

@@ -47,7 +47,7 @@ class Decoding {
   bool shows(const std::filesystem::path& hostFile, std::string_view dosName) const;
 
  private:
-  machine::MadePicture make(const std::filesystem::path& hostPath, int fd);
+  machine::MadePicture make(const std::filesystem::path& hostPath, std::string_view head);
   bool load();
   void foreseeOtherFormats(const std::filesystem::path& from);
 

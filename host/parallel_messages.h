@@ -2,10 +2,10 @@
 // (SOCK_SEQPACKET, one message a struct). A worker is started with a
 // memory file that comes to hold the records of the runs (run_records.h),
 // and memory files of its own for its output, its errors and its trace,
-// each at a fixed descriptor. The host first has each worker read the
-// folders the runs write into (and look at a share of the pictures), and
-// hands out runs only once every worker is ready: no worker reads a folder
-// another has begun to change.
+// each at a fixed descriptor. The host first hands each worker the names
+// of the folders the runs write into, as it read them (and has it look at a
+// share of the pictures), and hands out runs only once every worker is
+// ready: no worker takes a folder another has begun to change.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ constexpr int Trace = 5;  // present when the host traces
 struct Order {
   enum Kind : uint32_t { End, Prepare, Run };
   uint32_t kind = End;
-  // Prepare: the folders' records; Run: the records of runs first to
+  // Prepare: the folders' records (run_records.h); Run: the records of runs first to
   // first + count of the command line's total.
   uint64_t offset = 0;
   uint64_t size = 0;

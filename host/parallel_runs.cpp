@@ -121,7 +121,8 @@ class Crew {
 
   size_t start(unsigned count);
   // lookAt: the workers look at the pictures for one of another format.
-  bool plan(const PictureRuns& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt);
+  bool plan(const machine::DosFiles& files, const PictureRuns& runs, const std::vector<RunChunk>& chunks, Ties ties,
+            bool lookAt);
   std::optional<ParallelResult> run();
 
  private:
@@ -221,12 +222,18 @@ size_t Crew::start(unsigned count) {
   return workers_.size();
 }
 
-// The runs' records, and each worker told to read the folders they write into.
-bool Crew::plan(const PictureRuns& runs, const std::vector<RunChunk>& chunks, Ties ties, bool lookAt) {
+// The runs' records, and each worker handed the names of the folders they
+// write into as this process reads them, one read for them all.
+bool Crew::plan(const machine::DosFiles& files, const PictureRuns& runs, const std::vector<RunChunk>& chunks,
+                Ties ties, bool lookAt) {
   std::vector<std::filesystem::path>& folders = ties.writtenFolders;
   if (folders.size() > FoldersKept) folders.resize(FoldersKept);
-  std::string bytes;
-  AppendPathRecords(folders.begin(), folders.end(), bytes);
+  std::string bytes, names;
+  for (const std::filesystem::path& folder : folders) {
+    names.clear();
+    files.eachHostName(folder, [&](const machine::FolderNames::HostName& name) { AppendHostName(name, names); });
+    AppendFolderRecord(folder, names, bytes);
+  }
   Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0, 0, 0};
   // Each worker looks at a share of the pictures, when one of another format would keep the runs here.
   std::vector<std::pair<uint64_t, uint64_t>> shares(workers_.size());
@@ -434,7 +441,7 @@ std::optional<ParallelResult> ParallelRuns::run(machine::Machine& handheld, cons
   size_t opens = std::accumulate(ties.opens.begin(), ties.opens.end(), size_t{0});
   // Pictures of other formats are made on the cores by the decoding
   // processes of one run, which bound their memory together.
-  if (!crew.plan(runs, chunks, std::move(ties), setup_.makesOtherFormats)) return std::nullopt;
+  if (!crew.plan(handheld.files(), runs, chunks, std::move(ties), setup_.makesOtherFormats)) return std::nullopt;
   if (isatty(STDERR_FILENO) == 1 && !setup_.options.quiet) progress_.expect(opens);
   return crew.run();
 }

@@ -156,8 +156,13 @@ bool PicturePlaces::runsOf(const std::string& argument, PictureRuns& runs) {
   std::string last = given.filename().string();
   bool pattern = HasWildcard(last);
   std::error_code ec;
-  // One look at the file named; its folder is looked at only when it is missing.
-  fs::file_status status = pattern ? fs::file_status() : fs::status(host, ec);
+  // One look at the file named, unless its folder's list has it as an
+  // ordinary file; its folder is looked at only when it is missing.
+  fs::file_status status;
+  if (!pattern && files_.listedRegular(host.parent_path(), last))
+    status = fs::file_status(fs::file_type::regular);
+  else if (!pattern)
+    status = fs::status(host, ec);
   if (fs::is_directory(status)) {
     folderRuns(placeOf(host, given), argument, runs);
     return true;

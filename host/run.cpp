@@ -193,8 +193,8 @@ void RunPictures(machine::Machine& handheld, const std::vector<std::string>& arg
 
 // The maker, noting for the run's outcomes what it did with each picture.
 PictureMaker Noted(PictureMaker make, MadeNote& made) {
-  return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd) {
-    machine::MadePicture picture = make(hostPath, fd);
+  return [make = std::move(make), &made](const std::filesystem::path& hostPath, int fd, std::string_view head) {
+    machine::MadePicture picture = make(hostPath, fd, head);
     made = {true, picture.kind, picture.reason, {}};
     return picture;
   };

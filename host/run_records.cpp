@@ -13,14 +13,21 @@ void AppendField(std::string_view field, std::string& bytes) {
   bytes.append(field);
 }
 
-bool ReadField(std::string_view& bytes, std::string& field) {
+bool ReadField(std::string_view& bytes, std::string_view& field) {
   uint32_t size = 0;
   if (bytes.size() < sizeof size) return false;
   std::memcpy(&size, bytes.data(), sizeof size);
   bytes.remove_prefix(sizeof size);
   if (bytes.size() < size) return false;
-  field.assign(bytes.substr(0, size));
+  field = bytes.substr(0, size);
   bytes.remove_prefix(size);
+  return true;
+}
+
+bool ReadField(std::string_view& bytes, std::string& field) {
+  std::string_view view;
+  if (!ReadField(bytes, view)) return false;
+  field.assign(view);
   return true;
 }
 
@@ -67,6 +74,34 @@ std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_vi
     paths.emplace_back(std::move(path));
   }
   return paths;
+}
+
+void AppendHostName(const machine::FolderNames::HostName& name, std::string& block) {
+  uint32_t size = static_cast<uint32_t>(name.name.size() + 1);
+  block.append(reinterpret_cast<const char*>(&size), sizeof size);
+  block.push_back(static_cast<char>(name.type));
+  block.append(name.name);
+}
+
+void AppendFolderRecord(const std::filesystem::path& folder, std::string_view block, std::string& bytes) {
+  AppendField(folder.native(), bytes);
+  AppendField(block, bytes);
+}
+
+std::optional<std::vector<FolderRecord>> ReadFolderRecords(std::string_view bytes) {
+  std::vector<FolderRecord> folders;
+  while (!bytes.empty()) {
+    std::string path;
+    std::string_view block, name;
+    if (!ReadField(bytes, path) || !ReadField(bytes, block)) return std::nullopt;
+    FolderRecord record{std::move(path), {}};
+    while (!block.empty()) {
+      if (!ReadField(block, name) || name.empty()) return std::nullopt;
+      record.names.push_back({name.substr(1), static_cast<unsigned char>(name[0])});
+    }
+    folders.push_back(std::move(record));
+  }
+  return folders;
 }
 
 }  // namespace host

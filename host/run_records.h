@@ -11,6 +11,7 @@
 
 #include "host/host_paths.h"
 #include "host/picture_places.h"
+#include "machine/folder_names.h"
 
 namespace host {
 
@@ -25,5 +26,16 @@ void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
 // Paths first to last of a list.
 void AppendPathRecords(const HostPaths& paths, size_t first, size_t last, std::string& bytes);
 std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes);
+
+// A folder and its names as its read gave them, each with its kind, for a
+// worker to take in place of a read of its own.
+struct FolderRecord {
+  std::filesystem::path folder;
+  std::vector<machine::FolderNames::HostName> names;  // views of the bytes read
+};
+// Appends one name to a folder's block of names.
+void AppendHostName(const machine::FolderNames::HostName& name, std::string& block);
+void AppendFolderRecord(const std::filesystem::path& folder, std::string_view block, std::string& bytes);
+std::optional<std::vector<FolderRecord>> ReadFolderRecords(std::string_view bytes);
 
 }  // namespace host

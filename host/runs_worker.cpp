@@ -70,15 +70,16 @@ void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, con
   if (orphaned_) return;
   std::optional<Order> prepare = NextOrder();
   if (!prepare || prepare->kind != Order::Prepare) return;
-  // The folders others write into, read as they stand before anyone
-  // writes, as one process finds them when its run begins. The others
-  // write names of other bases alone (run_ties.h), which no run here looks
-  // up: the lists stand as they are read, and take this worker's changes.
+  // The folders others write into, as the host read them before anyone
+  // writes, as one process finds them when its run begins: one read of a
+  // large folder, not one a worker at once. The others write names of other
+  // bases alone (run_ties.h), which no run here looks up: the lists stand
+  // as they are read, and take this worker's changes.
   handheld.files().keepLists();
   std::optional<std::string> records = ReadAt(worker_fd::Runs, prepare->offset, prepare->size);
-  std::optional<std::vector<std::filesystem::path>> folders = records ? ReadPathRecords(*records) : std::nullopt;
+  std::optional<std::vector<FolderRecord>> folders = records ? ReadFolderRecords(*records) : std::nullopt;
   if (!folders) return;
-  for (const std::filesystem::path& folder : *folders) handheld.files().regularFile(folder, "");
+  for (const FolderRecord& folder : *folders) handheld.files().adopt(folder.folder, folder.names);
   records = ReadAt(worker_fd::Runs, prepare->picturesOffset, prepare->picturesSize);
   std::optional<std::vector<std::filesystem::path>> pictures = records ? ReadPathRecords(*records) : std::nullopt;
   if (!pictures) return;

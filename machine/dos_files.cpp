@@ -11,6 +11,7 @@
 #include "machine/codepage.h"
 #include "machine/dos_files_host.h"
 #include "machine/dos_names.h"
+#include "machine/read_file.h"
 #include "platform/handheld.h"
 
 namespace machine {
@@ -49,7 +50,8 @@ DosFiles::DosFiles(const MachineConfig& config, const Trace& trace)
           [this](const std::string& hostName) { return dosSpelling(hostName); },
           [this](const std::string& hostName) {
             return config_.utf8HostNames && !IsAscii(hostName) ? Utf8ToCp932Lossy(hostName) : hostName;
-          }}) {}
+          }}),
+      systemMarker_(*components(SystemMarkerName)), romMarker_(*components(RomMarkerName)) {}
 
 // ASCII is the same in both code pages; only other names are converted.
 std::optional<std::string> DosFiles::hostSpelling(const std::string& dosPart) const {
@@ -105,6 +107,12 @@ void DosFiles::eachRegularFile(const fs::path& hostFolder, const std::function<b
   });
 }
 
+void DosFiles::eachHostName(const fs::path& hostFolder,
+                            const std::function<void(const FolderNames::HostName&)>& take) const {
+  FolderNames::Pass pass(names_);
+  names_.forEach(hostFolder, [&](const FolderNames::Entry& entry) { take({entry.host, entry.type}); });
+}
+
 std::vector<FolderFile> DosFiles::regularFiles(const fs::path& hostFolder,
                                                const std::function<bool(std::string_view)>& accept) const {
   std::vector<FolderFile> files;
@@ -119,6 +127,12 @@ std::optional<FolderFile> DosFiles::regularFile(const fs::path& hostFolder, cons
   std::optional<FolderNames::Entry> entry = names_.find(hostFolder, dosName);
   if (!entry || !isRegular(hostFolder, *entry)) return std::nullopt;
   return FolderFile{std::string(entry->dosName()), std::string(entry->host)};
+}
+
+bool DosFiles::listedRegular(const fs::path& hostFolder, const std::string& hostName) const {
+  FolderNames::Pass pass(names_);
+  std::optional<FolderNames::Entry> entry = names_.findHost(hostFolder, hostName);
+  return entry && entry->type == DT_REG;
 }
 
 std::optional<std::string> DosFiles::dosName(const fs::path& hostFile) const {
@@ -266,15 +280,17 @@ FILE* DosFiles::openMarker(bool system, const std::string& mode) const {
   return EmptyFile();
 }
 
-bool DosFiles::isMarker(const std::vector<std::string>& parts, const char* marker) const {
-  std::optional<std::vector<std::string>> of = components(marker);
-  return of && std::equal(parts.begin(), parts.end(), of->begin(), of->end(),
-                          [](const std::string& a, const std::string& b) { return FoldDosName(a) == FoldDosName(b); });
+// Parts of another length are told apart before any is folded.
+bool DosFiles::isMarker(const std::vector<std::string>& parts, const std::vector<std::string>& marker) const {
+  auto sameLength = [](const std::string& a, const std::string& b) { return a.size() == b.size(); };
+  return std::equal(parts.begin(), parts.end(), marker.begin(), marker.end(), sameLength) &&
+         std::equal(parts.begin(), parts.end(), marker.begin(), marker.end(),
+                    [](const std::string& a, const std::string& b) { return FoldDosName(a) == FoldDosName(b); });
 }
 
 // A host file that a DOS name stands for; dosPart is the name's last part.
 FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const std::string& dosPart,
-                         const std::string& mode, fs::path* hostPath) {
+                         const std::string& mode, fs::path* hostPath, int* openedFd) {
   bool writing = IsWriteMode(mode);
   // An exclusive open that succeeds made the file, whatever was there a moment before.
   bool exclusive = mode.find('x') != std::string::npos;
@@ -287,9 +303,22 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   struct stat made {};
   if (exclusive && watch_) watch_(host, Temporary::Creating, nullptr);
   auto written = exclusive ? std::make_shared<WrittenBytes>() : nullptr;
-  FILE* file = OpenRegularFile(host, mode.c_str(), &made, written);
-  if (file && config_.fileMaker && !writing)
-    file = MadeInstead(file, {dosName, mode, host, fileno(file)}, config_.fileMaker);
+  int fd = OpenRegularFd(host, mode.c_str(), &made);
+  if (fd >= 0 && written) written->device = made.st_dev, written->inode = made.st_ino;
+  // A file read is read where the machine keeps its position, a small one
+  // whole as it opens; a maker looks at its first bytes, which the program
+  // then reads with no second read.
+  std::string_view head;
+  FILE* file = fd < 0 ? nullptr
+               : writing ? FileOfFd(fd, mode.c_str(), written)
+                         : ReadFile(fd, made.st_size, mode.c_str(), config_.fileMaker ? &head : nullptr);
+  if (file && config_.fileMaker && !writing) {
+    FILE* opened = file;
+    file = MadeInstead(file, {dosName, mode, host, fd, head}, config_.fileMaker);
+    if (file != opened) fd = -1;
+  }
+  if (!file) fd = -1;
+  if (openedFd) *openedFd = fd;
   if (file && creating) change->added(host.filename().string(), DT_REG, dosPart);
   if (file && exclusive) temporaries_[host] = std::move(written);
   if (exclusive && watch_) watch_(host, file ? Temporary::Created : Temporary::Ended, file ? &made : nullptr);
@@ -299,7 +328,7 @@ FILE* DosFiles::openHost(const fs::path& host, const std::string& dosName, const
   return file;
 }
 
-FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath) {
+FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::path* hostPath, int* fd) {
   FolderNames::Pass pass(names_);
   FILE* file = nullptr;
   bool writing = IsWriteMode(mode);
@@ -307,17 +336,17 @@ FILE* DosFiles::open(const std::string& dosName, const std::string& mode, fs::pa
   if (!writing && !handedOut_.first.empty() && handedOut_.first == dosName) handed = std::move(handedOut_.second);
   handedOut_.first.clear();
   std::optional<std::vector<std::string>> parts = components(dosName);
-  bool system = parts && isMarker(*parts, SystemMarkerName);
-  if (system || (parts && isMarker(*parts, RomMarkerName))) {
+  bool system = parts && isMarker(*parts, systemMarker_);
+  if (system || (parts && isMarker(*parts, romMarker_))) {
     file = openMarker(system, mode);
   } else {
     // The file a search just found is opened as it was found; one gone
     // since is looked up as any name is.
-    if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath);
+    if (handed && parts && !parts->empty()) file = openHost(*handed, dosName, parts->back(), mode, hostPath, fd);
     if (!file && (!handed || errno == ENOENT))
       if (std::optional<fs::path> host = writing ? written(dosName, mode.find('x') != std::string::npos)
                                                  : resolve(dosName, false))
-        file = openHost(*host, dosName, parts->back(), mode, hostPath);
+        file = openHost(*host, dosName, parts->back(), mode, hostPath, fd);
   }
   int error = errno;  // the caller may ask why the open failed
   trace_.format("open %s %s %s", dosName.c_str(), mode.c_str(), file ? "ok" : "failed");
@@ -330,29 +359,40 @@ void DosFiles::ended(const fs::path& hostPath) {
   if (temporaries_.erase(hostPath) && watch_) watch_(hostPath, Temporary::Ended, nullptr);
 }
 
+// The target is looked up as an exclusive create's name is: a name the kept
+// list lacks is renamed onto only while the host lacks it too. Where the
+// host has it after all, someone changed the folder unseen: its list is
+// read again, and the file there is replaced as any other.
 int DosFiles::rename(const std::string& from, const std::string& to, fs::path* renamedTo) {
   FolderNames::Pass pass(names_);
   handedOut_.first.clear();
-  bool targetMissing = false;
   std::optional<fs::path> source = config_.outputFolder.empty() ? resolve(from, false) : written(from);
-  std::optional<fs::path> target = written(to, false, &targetMissing);
-  std::error_code ec;
-  if (source && target) {
-    fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
-    FolderNames::Change leaving(names_, sourceFolder);
-    std::optional<FolderNames::Change> arriving;
-    if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
-    auto temporary = temporaries_.find(*source);
-    const WrittenBytes* written = temporary == temporaries_.end() ? nullptr : temporary->second.get();
-    if (!ReplaceFile(*source, *target, targetMissing, written)) ec = std::error_code(errno, std::generic_category());
-    if (!ec) {
-      leaving.removed(source->filename().string(), components(from)->back());
-      (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, components(to)->back());
-      ended(*source);
-      if (renamedTo) *renamedTo = *target;
+  std::optional<std::vector<std::string>> fromParts = components(from), toParts = components(to);
+  bool ok = false;
+  for (bool exclusive : {true, false}) {
+    bool targetMissing = false;
+    std::optional<fs::path> target = written(to, exclusive, &targetMissing);
+    if (!source || !target) break;
+    bool unseen = false;
+    {
+      fs::path sourceFolder = source->parent_path(), targetFolder = target->parent_path();
+      FolderNames::Change leaving(names_, sourceFolder);
+      std::optional<FolderNames::Change> arriving;
+      if (targetFolder != sourceFolder) arriving.emplace(names_, targetFolder);
+      auto temporary = temporaries_.find(*source);
+      const WrittenBytes* written = temporary == temporaries_.end() ? nullptr : temporary->second.get();
+      ok = ReplaceFile(*source, *target, targetMissing, written);
+      unseen = !ok && targetMissing && errno == EEXIST;
+      if (ok) {
+        leaving.removed(source->filename().string(), fromParts->back());
+        (arriving ? *arriving : leaving).added(target->filename().string(), DT_REG, toParts->back());
+        ended(*source);
+        if (renamedTo) *renamedTo = *target;
+      }
     }
+    if (!unseen) break;
+    names_.forget(target->parent_path());
   }
-  bool ok = source && target && !ec;
   trace_.format("rename %s %s %s", from.c_str(), to.c_str(), ok ? "ok" : "failed");
   return ok ? 0 : -1;
 }

@@ -46,8 +46,11 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
   // Modes as the standard library's ("rb", "wb", "wbx", "r+b", "a"); errno tells why an open failed.
-  // hostPath, when given, takes the host file that opened.
-  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr);
+  // hostPath, when given, takes the host file that opened, and fd its
+  // descriptor (-1 for a file that has none), whose position a reader must
+  // leave alone.
+  FILE* open(const std::string& dosName, const std::string& mode, std::filesystem::path* hostPath = nullptr,
+             int* fd = nullptr);
   // Replacing a file keeps its mode and, where the host allows, its owner; a
   // file without any write permission is not replaced.
   // renamedTo, when given, takes the host path the file now has.
@@ -67,6 +70,9 @@ class DosFiles {
   std::optional<std::filesystem::path> folder(const std::string& dosDir) const;
   // Every entry of a host folder with its DOS name; hidden (dot) names left out.
   std::vector<DosEntry> list(const std::filesystem::path& hostFolder) const;
+  // Whether a host folder's kept list has a name as an ordinary file (its
+  // kind as the folder's read told it), which is then not looked at.
+  bool listedRegular(const std::filesystem::path& hostFolder, const std::string& hostName) const;
   // The DOS name of one host file, if its folder shows it.
   std::optional<std::string> dosName(const std::filesystem::path& hostFile) const;
   // The host folder's ordinary files whose DOS names a test accepts, handed
@@ -90,6 +96,13 @@ class DosFiles {
   // Others change the folders only in names this machine never looks up
   // (folder_names.h).
   void keepLists() { names_.keepLists(); }
+  // Every visible name of a host folder with its kind, as its kept list holds it.
+  void eachHostName(const std::filesystem::path& hostFolder,
+                    const std::function<void(const FolderNames::HostName&)>& take) const;
+  // A host folder's names as another process read them (FolderNames::adopt).
+  void adopt(const std::filesystem::path& hostFolder, const std::vector<FolderNames::HostName>& names) {
+    names_.adopt(hostFolder, names);
+  }
   // The host path of a DOS name; for writing, a missing last component is
   // named after the host base behind its alias, else as DOS spells it.
   // missing, when given, tells whether the host path was just seen not to exist.
@@ -114,11 +127,11 @@ class DosFiles {
   std::optional<std::string> hostSpelling(const std::string& dosPart) const;
   std::optional<std::string> dosSpelling(const std::string& hostName) const;
   // Whether the components are those of a marker file (platform/handheld.h), in either case.
-  bool isMarker(const std::vector<std::string>& parts, const char* marker) const;
+  bool isMarker(const std::vector<std::string>& parts, const std::vector<std::string>& marker) const;
   // system: the marker of the handheld's DOS, else that of its DOS in ROM.
   FILE* openMarker(bool system, const std::string& mode) const;
   FILE* openHost(const std::filesystem::path& host, const std::string& dosName, const std::string& dosPart,
-                 const std::string& mode, std::filesystem::path* hostPath);
+                 const std::string& mode, std::filesystem::path* hostPath, int* fd);
   void ended(const std::filesystem::path& hostPath);
   bool isRegular(const std::filesystem::path& hostFolder, const FolderNames::Entry& entry) const;
 
@@ -131,6 +144,7 @@ class DosFiles {
   unsigned opens_ = 0;  // of host files, for the slow-open fault
   // The files made for the program alone, with what it wrote to them.
   std::map<std::filesystem::path, std::shared_ptr<WrittenBytes>> temporaries_;
+  std::vector<std::string> systemMarker_, romMarker_;  // the marker files' components
 };
 
 }  // namespace machine

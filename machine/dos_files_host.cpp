@@ -108,6 +108,17 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
   return ::unlink(source.c_str()) == 0;
 }
 
+// Renames source to target unless target exists (EEXIST); ENOSYS or EINVAL
+// where the host cannot rename so.
+int RenameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target) {
+#ifdef RENAME_NOREPLACE
+  return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#else
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 }  // namespace
 
 // Non-blocking, so that a FIFO or a device put under the name opens at once
@@ -115,29 +126,28 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
 // later swap of the name can matter. An exclusive create makes a new
 // ordinary file or fails, so it needs no such care. The flag then stays:
 // it changes nothing for an ordinary file, and clearing it costs a call.
-FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened,
-                      std::shared_ptr<WrittenBytes> record) {
-  std::string fdMode = mode;
-  int flags = FlagsOf(fdMode);
+int OpenRegularFd(const std::filesystem::path& path, const char* mode, struct stat* opened) {
+  int flags = FlagsOf(mode);
   if (flags < 0) {
     errno = EINVAL;
-    return nullptr;
+    return -1;
   }
   int fd = ::open(path.c_str(), (flags & O_EXCL) ? flags : flags | O_NONBLOCK, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     errno = ENOENT;
-    return nullptr;
+    return -1;
   }
   if (opened) *opened = info;
+  return fd;
+}
+
+FILE* FileOfFd(int fd, const char* mode, std::shared_ptr<WrittenBytes> record) {
+  std::string fdMode = mode;
   std::erase(fdMode, 'x');
-  if (record) {
-    record->device = info.st_dev;
-    record->inode = info.st_ino;
-    return WrittenFile(fd, fdMode.c_str(), std::move(record));
-  }
+  if (record) return WrittenFile(fd, fdMode.c_str(), std::move(record));
   FILE* file = fdopen(fd, fdMode.c_str());
   if (!file) {
     int error = errno;
@@ -147,10 +157,34 @@ FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struc
   return file;
 }
 
+FILE* OpenRegularFile(const std::filesystem::path& path, const char* mode, struct stat* opened,
+                      std::shared_ptr<WrittenBytes> record) {
+  struct stat info {};
+  int fd = OpenRegularFd(path, mode, &info);
+  if (fd < 0) return nullptr;
+  if (opened) *opened = info;
+  if (record) {
+    record->device = info.st_dev;
+    record->inode = info.st_ino;
+  }
+  return FileOfFd(fd, mode, std::move(record));
+}
+
 bool ReplaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool targetMissing,
                  const WrittenBytes* sourceBytes) {
+  if (targetMissing) {
+    if (RenameNoReplace(source, target) == 0) return true;
+    // A host or file system that cannot rename so is asked first.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat seen {};
+    if (lstat(target.c_str(), &seen) == 0 || errno != ENOENT) {
+      errno = EEXIST;
+      return false;
+    }
+    return std::rename(source.c_str(), target.c_str()) == 0;
+  }
   struct stat old {};
-  if (!targetMissing && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & 0222) == 0) {
       errno = EACCES;
       return false;

@@ -79,6 +79,22 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
   return listing;
 }
 
+void FolderNames::adopt(const fs::path& folder, const std::vector<HostName>& names) {
+  std::optional<Stamp> stamp = stampOf(folder);
+  if (!keepLists_ || !stamp) return;
+  Key key{stamp->device, stamp->inode};
+  if (auto kept = folders_.find(key); kept != folders_.end()) erase(kept);
+  if (folders_.size() >= MaxFolders)
+    while (!folders_.empty()) erase(folders_.begin());
+  Listing listing{*stamp, {}, {}, {}, {}, {}, {}};
+  Names read;
+  for (const HostName& name : names)
+    if (!name.name.empty() && name.name[0] != '.') read.push_back(Read{listing.names.store(name.name), name.type});
+  build(listing, read);
+  folders_.emplace(key, std::move(listing));
+  keptPaths_[folder.native()] = key;
+}
+
 FolderNames::Listing* FolderNames::keptFor(const Stamp& now) {
   Key key{now.device, now.inode};
   auto kept = folders_.find(key);
@@ -101,6 +117,7 @@ void FolderNames::erase(std::map<Key, Listing>::iterator kept) {
     watched_.erase(kept->second.watch);
     std::erase_if(watchedPaths_, [&](const auto& path) { return path.second == kept->first; });
   }
+  std::erase_if(keptPaths_, [&](const auto& path) { return path.second == kept->first; });
   folders_.erase(kept);
 }
 
@@ -111,6 +128,14 @@ FolderNames::Listing* FolderNames::watchedAt(const fs::path& folder) {
   catchUp();
   auto path = watchedPaths_.find(folder.native());
   if (path == watchedPaths_.end()) return nullptr;
+  auto kept = folders_.find(path->second);
+  return kept == folders_.end() ? nullptr : &kept->second;
+}
+
+FolderNames::Listing* FolderNames::keptAt(const fs::path& folder) {
+  if (!keepLists_ || keptPaths_.empty()) return nullptr;
+  auto path = keptPaths_.find(folder.native());
+  if (path == keptPaths_.end()) return nullptr;
   auto kept = folders_.find(path->second);
   return kept == folders_.end() ? nullptr : &kept->second;
 }
@@ -154,11 +179,13 @@ void FolderNames::take(const std::vector<FolderWatch::Change>& changes) {
 
 FolderNames::Listing* FolderNames::current(const fs::path& folder) {
   if (Listing* watched = watchedAt(folder)) return watched;
+  if (Listing* kept = keptAt(folder)) return kept;
   std::optional<Stamp> stamp = passStamp(folder);
   if (!stamp) return nullptr;
   Key key{stamp->device, stamp->inode};
   if (Listing* kept = keptFor(*stamp)) {
     if (kept->watch >= 0) watchedPaths_[folder.native()] = key;
+    if (keepLists_) keptPaths_[folder.native()] = key;
     return kept;
   }
   if (folders_.size() >= MaxFolders)  // the old lists go before the new is read
@@ -175,6 +202,7 @@ FolderNames::Listing* FolderNames::current(const fs::path& folder) {
     watched_[watch] = key;
     watchedPaths_[folder.native()] = key;
   }
+  if (keepLists_) keptPaths_[folder.native()] = key;
   return &folders_.emplace(key, std::move(*listing)).first->second;
 }
 
@@ -223,8 +251,10 @@ void FolderNames::forget(const fs::path& folder) {
 
 FolderNames::Change::Change(FolderNames& names, fs::path folder) : names_(names), folder_(std::move(folder)) {
   listing_ = names_.watchedAt(folder_);
+  if (!listing_) listing_ = names_.keptAt(folder_);
   if (listing_) return;
   if (std::optional<Stamp> stamp = names_.passStamp(folder_)) listing_ = names_.keptFor(*stamp);
+  if (!listing_) names_.keptPaths_.clear();  // a change no list follows: paths are found again
 }
 
 // The folder's change time is now some time between the stamp the list
@@ -263,7 +293,11 @@ void FolderNames::Change::added(const std::string& hostName, unsigned char type,
 }
 
 void FolderNames::Change::removed(const std::string& hostName, const std::string& dosName) {
-  if (listing_ && !names_.remove(*listing_, hostName, dosName)) drop();
+  if (!listing_) return;
+  // A path through a name that is not an ordinary file may lead elsewhere now.
+  const NameTable::Entry* entry = names_.hostEntry(*listing_, hostName);
+  if (!entry || entry->type != DT_REG) names_.keptPaths_.clear();
+  if (!names_.remove(*listing_, hostName, dosName)) drop();
 }
 
 }  // namespace machine

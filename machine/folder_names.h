@@ -115,8 +115,19 @@ class FolderNames {
   // From here on others change the folders only in names this machine never
   // looks up, as processes side by side with runs of their own do: a list
   // read stands, taking the machine's own changes alone, and no folder is
-  // looked at again or watched for others'.
+  // looked at again or watched for others'; a path found once leads to the
+  // same folder until the machine itself moves or removes a name that is
+  // not an ordinary file.
   void keepLists() { keepLists_ = true; }
+  // A visible host name and its kind, as a read of its folder gives them.
+  struct HostName {
+    std::string_view name;
+    unsigned char type;
+  };
+  // Takes a folder's names as another process read them, in place of a
+  // read of the folder, once lists are kept as they are (keepLists): many
+  // processes side by side then read a large folder once, not each.
+  void adopt(const std::filesystem::path& folder, const std::vector<HostName>& names);
 
   // One file operation of the machine: while it lasts, each folder's stamp
   // is taken once, and then follows the machine's own changes, so that its
@@ -187,6 +198,9 @@ class FolderNames {
   Listing* current(const std::filesystem::path& folder);
   // The kept list of a watched folder, up to date.
   Listing* watchedAt(const std::filesystem::path& folder);
+  // With lists kept as they are read, the list of a folder found before
+  // by the same path, found with no look at the folder.
+  Listing* keptAt(const std::filesystem::path& folder);
   // Takes the changes the watches tell of, once a pass.
   void catchUp();
   void take(const std::vector<FolderWatch::Change>& changes);
@@ -220,6 +234,7 @@ class FolderNames {
   FolderWatch watch_;
   std::unordered_map<int, Key> watched_;                 // the folder of each watch
   std::unordered_map<std::string, Key> watchedPaths_;    // the watched folder each path stands for
+  std::unordered_map<std::string, Key> keptPaths_;       // with keepLists: the folder each path stands for
   bool caughtUp_ = false;                                // in the current pass
   unsigned passDepth_ = 0;
   std::vector<std::pair<std::string, std::optional<Stamp>>> passStamps_;  // by folder path

@@ -119,9 +119,8 @@ std::string FoundName(uint16_t error, const uint8_t* record) {
 
 FILE* Machine::dosOpen(const std::string& dosName, const std::string& mode) {
   FileEvents::Opened opened;
-  FILE* file = files_.open(dosName, mode, &opened.hostPath);
+  FILE* file = files_.open(dosName, mode, &opened.hostPath, &opened.fd);
   KeptErrno error;
-  if (file && events_) opened.fd = fileno(file);
   if (events_) events_->opened(dosName, mode, error.value(), file ? &opened : nullptr);
   return file;
 }

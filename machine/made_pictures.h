@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace machine {
@@ -20,13 +21,15 @@ struct MadePicture {
 };
 
 // Asked for each host file the program opens for reading, with the DOS name
-// and mode it was opened by, its host path and the descriptor of the file
-// opened, whose position a maker must leave alone.
+// and mode it was opened by, its host path, the descriptor of the file
+// opened, whose position a maker must leave alone, and its first bytes as
+// the machine read them (read_file.h), so that a look at them costs no read.
 struct OpenedForReading {
   const std::string& dosName;
   const std::string& mode;
   const std::filesystem::path& hostPath;
   int fd;
+  std::string_view head{};
 };
 using FileMaker = std::function<MadePicture(const OpenedForReading& opened)>;
 

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "machine/cookie_file.h"
+
 namespace machine {
 
 namespace {
@@ -63,15 +65,7 @@ int Close(void* cookie) {
 
 FILE* WrittenFile(int fd, const char* mode, std::shared_ptr<WrittenBytes> record) {
   auto cookie = std::make_unique<Written>(Written{fd, 0, std::move(record)});
-  FILE* file = fopencookie(cookie.get(), mode, {Read, Write, Seek, Close});
-  if (!file) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    return nullptr;
-  }
-  cookie.release();
-  return file;
+  return CookieFile(std::move(cookie), fd, mode, {Read, Write, Seek, Close});
 }
 
 }  // namespace machine

@@ -144,7 +144,7 @@ machine::MadePicture Make(const std::filesystem::path& hostPath, PictureChoices 
 }  // namespace
 
 host::PictureMaker PageMaker(PictureChoices choices) {
-  return [choices](const std::filesystem::path& hostPath, int) { return Make(hostPath, choices); };
+  return [choices](const std::filesystem::path& hostPath, int, std::string_view) { return Make(hostPath, choices); };
 }
 
 }  // namespace web

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "host/picture_formats.h"
 #include "machine/codepage.h"
+#include "machine/read_file.h"
 #include "platform/handheld.h"
 
 namespace host {
@@ -31,11 +33,14 @@ bool IsMggName(std::string_view dosName) { return IsMggExtension(Extension(dosNa
 
 bool OpensPicture(std::string_view dosName, std::string_view mode) { return mode == "rb" && !IsMggName(dosName); }
 
+// The machine reads as many first bytes as a look at a picture's kind takes.
+static_assert(PictureHeadBytes <= machine::OpenedHeadSize);
+
 machine::FileMaker MakerOfPictures(PictureMaker maker) {
   if (!maker) return {};
   return [maker = std::move(maker)](const machine::OpenedForReading& opened) {
     if (!OpensPicture(opened.dosName, opened.mode)) return machine::MadePicture{};
-    return maker(opened.hostPath, opened.fd);
+    return maker(opened.hostPath, opened.fd, opened.head);
   };
 }
 

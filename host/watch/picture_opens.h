@@ -20,9 +20,11 @@ bool IsMggName(std::string_view dosName);
 bool OpensPicture(std::string_view dosName, std::string_view mode);
 
 // A maker of the pictures the program opens to show, asked with the host
-// path and the descriptor of the file opened, whose position it must leave
-// alone.
-using PictureMaker = std::function<machine::MadePicture(const std::filesystem::path& hostPath, int fd)>;
+// path, the descriptor of the file opened, whose position it must leave
+// alone, and the file's first bytes as the machine read them (up to
+// machine::OpenedHeadSize).
+using PictureMaker =
+    std::function<machine::MadePicture(const std::filesystem::path& hostPath, int fd, std::string_view head)>;
 
 // Drive C:'s file maker: `maker` for the pictures the program opens to show,
 // every other file as stored.

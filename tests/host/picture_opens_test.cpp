@@ -32,7 +32,7 @@ TEST(PictureOpens, TheProgramsRuleFromOutside) {
 
 TEST(PictureOpens, TheMakerIsAskedOnlyForPicturesToShow) {
   int asked = 0;
-  machine::FileMaker maker = host::MakerOfPictures([&asked](const std::filesystem::path&, int) {
+  machine::FileMaker maker = host::MakerOfPictures([&asked](const std::filesystem::path&, int, std::string_view) {
     ++asked;
     return machine::MadePicture{machine::MadePicture::Kind::Made, {1, 2}, ""};
   });

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "machine/machine.h"
+#include "machine/read_file.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -267,6 +268,121 @@ TEST_F(DosFilesTest, ARenameOverTheSameBytesKeepsTheFile) {
     EXPECT_EQ(drive.read("T.MGG"), bytes) << row.size;
     EXPECT_FALSE(std::filesystem::exists(drive.path() / "T.$$$"));
   }
+}
+
+// A file read keeps its position itself: reads and seeks of every kind, in
+// buffers smaller and larger than the first bytes kept, give the bytes
+// stored, in a small file read whole as it opens and in a larger one, with
+// a maker that looks at the first bytes and without.
+TEST_F(DosFilesTest, AFileReadGivesTheBytesStoredWhereverItSeeks) {
+  struct Step {
+    long offset;
+    int whence;  // -1: no seek
+    size_t read;
+    long from;  // where the bytes read begin; below 0, from the end
+  };
+  const std::vector<Step> steps = {{0, -1, 10, 0},         {5, SEEK_SET, 70, 5},    {-10, SEEK_END, 20, -10},
+                                   {60, SEEK_SET, 10, 60},  {-20, SEEK_CUR, 30, 50}, {63, SEEK_SET, 2, 63},
+                                   {0, SEEK_SET, 200, 0},   {150, SEEK_SET, 0, 150}, {-3, SEEK_END, 1, -3}};
+  for (size_t size : {size_t{200}, static_cast<size_t>(machine::WholeReadLimit) + 100}) {
+    std::vector<uint8_t> stored(size);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    drive.write("A.BMP", stored);
+    for (bool maker : {false, true}) {
+      for (size_t buffer : {size_t{0}, size_t{16}, size_t{32768}}) {
+        MachineConfig config;
+        config.driveC = drive.path();
+        std::string head;
+        if (maker)
+          config.fileMaker = [&](const machine::OpenedForReading& opened) {
+            head = opened.head;
+            return machine::MadePicture{};
+          };
+        machine_ = std::make_unique<Machine>(config);
+        FILE* file = machine_->files().open("A.BMP", "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<char> held(std::max<size_t>(buffer, 1));
+        if (buffer) std::setvbuf(file, held.data(), _IOFBF, buffer);
+        EXPECT_EQ(head, maker ? std::string(stored.begin(), stored.begin() + machine::OpenedHeadSize) : "");
+        for (const Step& step : steps) {
+          std::string where = std::to_string(size) + ": " + std::to_string(step.offset) + " " +
+                              std::to_string(step.whence) + " buffer " + std::to_string(buffer) +
+                              (maker ? " maker" : "");
+          if (step.whence >= 0) {
+            ASSERT_EQ(std::fseek(file, step.offset, step.whence), 0) << where;
+          }
+          size_t from = step.from < 0 ? size - static_cast<size_t>(-step.from) : static_cast<size_t>(step.from);
+          EXPECT_EQ(std::ftell(file), static_cast<long>(from)) << where;
+          std::vector<uint8_t> got(step.read);
+          got.resize(std::fread(got.data(), 1, got.size(), file));
+          std::vector<uint8_t> expected(stored.begin() + from, stored.begin() + std::min(from + step.read, size));
+          EXPECT_EQ(got, expected) << where;
+        }
+        EXPECT_NE(std::fseek(file, -1, SEEK_SET), 0);
+        EXPECT_EQ(std::fwrite("x", 1, 1, file), 0u);
+        EXPECT_EQ(std::fclose(file), 0);
+      }
+    }
+  }
+}
+
+// A rename onto a name the kept list lacks but the host has (made by
+// another process unseen) replaces that file as any other: its mode stays,
+// and one without write permission is not replaced.
+TEST_F(DosFilesTest, ARenameOntoAFileMadeUnseenReplacesItAsAnyOther) {
+  for (mode_t mode : {mode_t{0640}, mode_t{0444}}) {
+    std::filesystem::remove_all(drive.path());
+    std::filesystem::create_directory(drive.path());
+    drive.write("A.BMP", {1});
+    handheld();
+    machine::DosFiles& files = machine_->files();
+    files.keepLists();  // the list read stands: the file made below goes unseen
+    ASSERT_FALSE(files.resolve("T.MGG", false));
+    drive.write("T.MGG", {7});
+    ASSERT_EQ(chmod((drive.path() / "T.MGG").c_str(), mode), 0);
+    FILE* file = files.open("T.$$$", "wbx");
+    ASSERT_NE(file, nullptr);
+    std::fputc(9, file);
+    ASSERT_EQ(std::fclose(file), 0);
+    bool writable = (mode & 0200) != 0;
+    EXPECT_EQ(files.rename("T.$$$", "T.MGG"), writable ? 0 : -1) << mode;
+    EXPECT_EQ(drive.read("T.MGG"), std::vector<uint8_t>{static_cast<uint8_t>(writable ? 9 : 7)}) << mode;
+    struct stat after {};
+    ASSERT_EQ(stat((drive.path() / "T.MGG").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, mode);
+    EXPECT_EQ(std::filesystem::exists(drive.path() / "T.$$$"), !writable) << mode;
+  }
+}
+
+// With lists kept as they are read (as a worker of a parallel run keeps
+// them), a folder the machine renames is found under its new name alone.
+TEST_F(DosFilesTest, AFolderRenamedWhileListsAreKeptIsFoundByItsNewName) {
+  drive.write("sub/A.BMP", {1});
+  handheld();
+  machine::DosFiles& files = machine_->files();
+  files.keepLists();
+  ASSERT_TRUE(files.resolve("SUB\\A.BMP", false));
+  ASSERT_EQ(files.rename("SUB", "NEW"), 0);
+  std::optional<std::filesystem::path> moved = files.resolve("NEW\\A.BMP", false);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->lexically_relative(drive.path()).string(), "NEW/A.BMP");
+  EXPECT_FALSE(files.resolve("SUB\\A.BMP", false));
+  EXPECT_TRUE(opens("new\\a.bmp"));
+}
+
+// Only a name the folder's read told to be an ordinary file is one without
+// a look at it: a folder, a link (even to a file) and a missing name are not.
+TEST_F(DosFilesTest, OnlyOrdinaryFilesAreListedAsSuch) {
+  drive.write("A.BMP", {1});
+  std::filesystem::create_directory(drive.path() / "SUB");
+  std::filesystem::create_symlink("A.BMP", drive.path() / "L.BMP");
+  handheld();
+  const machine::DosFiles& files = machine_->files();
+  EXPECT_TRUE(files.listedRegular(drive.path(), "A.BMP"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "a.bmp"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "SUB"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "L.BMP"));
+  EXPECT_FALSE(files.listedRegular(drive.path(), "B.BMP"));
 }
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
       EXPECT_EQ(found ? found->filename().string() : "", host) << row.what << ": " << dos;
       EXPECT_EQ(handheld->files().dosName(drive.path() / host), dos) << row.what;
     }
+    // A machine handed the names as this one read them, as a worker is by
+    // its host, gives them the same DOS names, with no read of its own.
+    std::vector<std::pair<std::string, unsigned char>> read;
+    handheld->files().eachHostName(drive.path(), [&](const machine::FolderNames::HostName& name) {
+      read.emplace_back(std::string(name.name), name.type);
+    });
+    std::vector<machine::FolderNames::HostName> handed;
+    for (const auto& [name, type] : read) handed.push_back({name, type});
+    std::unique_ptr<Machine> worker = Handheld(drive, row.utf8);
+    worker->files().keepLists();
+    worker->files().adopt(drive.path(), handed);
+    drive.write("LATE.BMP", {1});  // after the read: not among the names handed
+    EXPECT_EQ(NamesOf(*worker, drive.path()), row.expected) << row.what;
+    std::filesystem::remove(drive.path() / "LATE.BMP");
   }
 }
 

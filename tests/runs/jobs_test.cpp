@@ -289,7 +289,13 @@ std::vector<pid_t> ProcessesNaming(const std::string& text) {
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
     std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (Slurp(entry.path() / "cmdline").find(text) != std::string::npos) found.push_back(std::stoi(name));
+    std::string commandLine;
+    try {
+      commandLine = Slurp(entry.path() / "cmdline");
+    } catch (const std::exception&) {
+      continue;  // it ended while it was read
+    }
+    if (commandLine.find(text) != std::string::npos) found.push_back(std::stoi(name));
   }
   return found;
 }
