@@ -13,7 +13,9 @@ uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
   while (shared < std::min<size_t>({first.size(), second.size(), UINT8_MAX}) && first[shared] == second[shared]) ++shared;
   second.remove_prefix(shared);
   size_t bytes = first.size() + second.size() + 3;
-  if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
+  // A block takes records while they fit in its 64 KB, so each begins within
+  // it; a longer one has a block of its own.
+  if (blocks_.empty() || blocks_.back().size() + bytes > BlockBytes) {
     if (blocks_.size() == size_t{1} << (32 - BlockBits)) throw std::length_error("too many saved files");
     blocks_.emplace_back();
     blocks_.back().reserve(std::max<size_t>(BlockBytes, bytes));
