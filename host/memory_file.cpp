@@ -81,6 +81,21 @@ std::optional<std::string> ReadAt(int fd, uint64_t from, uint64_t size) {
   return bytes;
 }
 
+std::optional<MappedBytes> MappedBytes::Map(int fd, uint64_t from, uint64_t size) {
+  if (size == 0) return MappedBytes(nullptr, 0, {});
+  if (from + size < from || SizeOf(fd) < from + size) return std::nullopt;
+  uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  uint64_t start = from - from % page;
+  size_t mapSize = static_cast<size_t>(from + size - start);
+  void* map = mmap(nullptr, mapSize, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start));
+  if (map == MAP_FAILED) return std::nullopt;
+  return MappedBytes(map, mapSize, std::string_view(static_cast<const char*>(map) + (from - start), size));
+}
+
+MappedBytes::~MappedBytes() {
+  if (map_) munmap(map_, mapSize_);
+}
+
 uint64_t SizeOf(int fd) {
   struct stat facts {};
   return fstat(fd, &facts) == 0 ? static_cast<uint64_t>(facts.st_size) : 0;

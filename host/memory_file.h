@@ -32,6 +32,26 @@ class MemoryFile {
   int fd_ = -1;
 };
 
+// `size` bytes of what is open as fd, from `from`, read in place (shared
+// with the file and every other process that maps them) for as long as
+// this lives, with no copy of its own.
+class MappedBytes {
+ public:
+  // nullopt when they are not all there or cannot be mapped.
+  static std::optional<MappedBytes> Map(int fd, uint64_t from, uint64_t size);
+  MappedBytes(MappedBytes&& other) noexcept
+      : map_(std::exchange(other.map_, nullptr)), mapSize_(std::exchange(other.mapSize_, 0)), bytes_(other.bytes_) {}
+  MappedBytes& operator=(MappedBytes&&) = delete;
+  ~MappedBytes();
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  MappedBytes(void* map, size_t mapSize, std::string_view bytes) : map_(map), mapSize_(mapSize), bytes_(bytes) {}
+  void* map_ = nullptr;
+  size_t mapSize_ = 0;
+  std::string_view bytes_;
+};
+
 // The size of what is open as fd, or 0 when it cannot be told.
 uint64_t SizeOf(int fd);
 // `size` bytes of what is open as fd, from `from`; nullopt when they are not all there.

@@ -37,6 +37,7 @@ constexpr size_t LargestChunk = 64;   // runs handed over at once
 constexpr size_t ChunksEach = 4;      // a worker's share of the chunks, for balance
 constexpr size_t ChunksAhead = 4;     // chunks a worker may run ahead of the output, at most
 constexpr size_t FoldersKept = 48;    // folders a worker reads before it begins (it keeps 64)
+constexpr size_t RecordsPiece = 1 << 20;  // bytes of records made before they are written
 
 bool AnyFault(const machine::Faults& faults) {
   return !faults.getInfo.empty() || !faults.setIndicator.empty() || !faults.setSpeed.empty() ||
@@ -223,39 +224,51 @@ size_t Crew::start(unsigned count) {
 }
 
 // The runs' records, and each worker handed the names of the folders they
-// write into as this process reads them, one read for them all.
+// write into as this process reads them, one read for them all. The
+// records go to the runs' file in pieces as they are made, so no copy of
+// them all is held here.
 bool Crew::plan(const machine::DosFiles& files, const PictureRuns& runs, const std::vector<RunChunk>& chunks,
                 Ties ties, bool lookAt) {
+  std::string bytes;
+  uint64_t written = 0;
+  auto at = [&] { return written + bytes.size(); };
+  auto flush = [&](size_t least) {
+    if (bytes.size() < least) return true;
+    if (!records_->append(bytes)) return false;
+    written += bytes.size();
+    bytes.clear();
+    return true;
+  };
   std::vector<std::filesystem::path>& folders = ties.writtenFolders;
   if (folders.size() > FoldersKept) folders.resize(FoldersKept);
-  std::string bytes, names;
   for (const std::filesystem::path& folder : folders) {
-    names.clear();
-    files.eachHostName(folder, [&](const machine::FolderNames::HostName& name) { AppendHostName(name, names); });
-    AppendFolderRecord(folder, names, bytes);
+    AppendFolderRecord(folder, [&](const auto& take) { files.eachHostName(folder, take); }, bytes);
+    if (!flush(RecordsPiece)) return false;
   }
-  Order prepare{Order::Prepare, 0, bytes.size(), 0, 0, 0, 0, 0};
+  Order prepare{Order::Prepare, 0, at(), 0, 0, 0, 0, 0};
   // Each worker looks at a share of the pictures, when one of another format would keep the runs here.
   std::vector<std::pair<uint64_t, uint64_t>> shares(workers_.size());
   size_t looked = lookAt ? ties.pictures.size() : 0;
   for (size_t w = 0; w < workers_.size(); ++w) {
-    shares[w].first = bytes.size();
+    shares[w].first = at();
     AppendPathRecords(ties.pictures, looked * w / workers_.size(), looked * (w + 1) / workers_.size(), bytes);
-    shares[w].second = bytes.size() - shares[w].first;
+    shares[w].second = at() - shares[w].first;
+    if (!flush(RecordsPiece)) return false;
   }
   for (const RunChunk& part : chunks) {
     Chunk chunk;
     chunk.runs = part;
-    chunk.offset = bytes.size();
+    chunk.offset = at();
     AppendRunRecords(runs, part.first, part.count, bytes);
-    chunk.size = bytes.size() - chunk.offset;
+    chunk.size = at() - chunk.offset;
     chunk.opens = std::accumulate(ties.opens.begin() + static_cast<std::ptrdiff_t>(part.first),
                                   ties.opens.begin() + static_cast<std::ptrdiff_t>(part.first + part.count), size_t{0});
     chunks_.push_back(std::move(chunk));
+    if (!flush(RecordsPiece)) return false;
   }
   runs_ = &runs;
   end_ = chunks_.size();
-  if (!records_->append(bytes)) return false;
+  if (!flush(0)) return false;
   for (size_t w = 0; w < workers_.size(); ++w) {
     prepare.picturesOffset = shares[w].first;
     prepare.picturesSize = shares[w].second;

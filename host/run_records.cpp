@@ -76,32 +76,38 @@ std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_vi
   return paths;
 }
 
-void AppendHostName(const machine::FolderNames::HostName& name, std::string& block) {
-  uint32_t size = static_cast<uint32_t>(name.name.size() + 1);
-  block.append(reinterpret_cast<const char*>(&size), sizeof size);
-  block.push_back(static_cast<char>(name.type));
-  block.append(name.name);
-}
-
-void AppendFolderRecord(const std::filesystem::path& folder, std::string_view block, std::string& bytes) {
+void AppendFolderRecord(const std::filesystem::path& folder, const machine::FolderNames::HostNames& names,
+                        std::string& bytes) {
   AppendField(folder.native(), bytes);
-  AppendField(block, bytes);
+  // The block of names, its size written once they are in.
+  size_t at = bytes.size();
+  bytes.append(sizeof(uint32_t), '\0');
+  names([&](const machine::FolderNames::HostName& name) {
+    uint32_t size = static_cast<uint32_t>(name.name.size() + 1);
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes.push_back(static_cast<char>(name.type));
+    bytes.append(name.name);
+  });
+  uint32_t size = static_cast<uint32_t>(bytes.size() - at - sizeof size);
+  std::memcpy(bytes.data() + at, &size, sizeof size);
 }
 
-std::optional<std::vector<FolderRecord>> ReadFolderRecords(std::string_view bytes) {
-  std::vector<FolderRecord> folders;
+bool ReadFolderRecords(
+    std::string_view bytes,
+    const std::function<void(const std::filesystem::path&, const machine::FolderNames::HostNames&)>& take) {
   while (!bytes.empty()) {
     std::string path;
     std::string_view block, name;
-    if (!ReadField(bytes, path) || !ReadField(bytes, block)) return std::nullopt;
-    FolderRecord record{std::move(path), {}};
-    while (!block.empty()) {
-      if (!ReadField(block, name) || name.empty()) return std::nullopt;
-      record.names.push_back({name.substr(1), static_cast<unsigned char>(name[0])});
-    }
-    folders.push_back(std::move(record));
+    if (!ReadField(bytes, path) || !ReadField(bytes, block)) return false;
+    // The whole block is checked before any of it is taken.
+    for (std::string_view rest = block; !rest.empty();)
+      if (!ReadField(rest, name) || name.empty()) return false;
+    take(path, [block](const std::function<void(const machine::FolderNames::HostName&)>& each) {
+      std::string_view rest = block, name;
+      while (ReadField(rest, name)) each({name.substr(1), static_cast<unsigned char>(name[0])});
+    });
   }
-  return folders;
+  return true;
 }
 
 }  // namespace host

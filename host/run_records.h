@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +30,13 @@ std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_vi
 
 // A folder and its names as its read gave them, each with its kind, for a
 // worker to take in place of a read of its own.
-struct FolderRecord {
-  std::filesystem::path folder;
-  std::vector<machine::FolderNames::HostName> names;  // views of the bytes read
-};
-// Appends one name to a folder's block of names.
-void AppendHostName(const machine::FolderNames::HostName& name, std::string& block);
-void AppendFolderRecord(const std::filesystem::path& folder, std::string_view block, std::string& bytes);
-std::optional<std::vector<FolderRecord>> ReadFolderRecords(std::string_view bytes);
+void AppendFolderRecord(const std::filesystem::path& folder, const machine::FolderNames::HostNames& names,
+                        std::string& bytes);
+// Hands take each folder of records made by AppendFolderRecord with its
+// names, read in place from bytes, which must outlive the call; false when
+// the records are cut short.
+bool ReadFolderRecords(
+    std::string_view bytes,
+    const std::function<void(const std::filesystem::path&, const machine::FolderNames::HostNames&)>& take);
 
 }  // namespace host

@@ -75,12 +75,18 @@ void RunsWorker::serve(machine::Machine& handheld, const Outcomes& outcomes, con
   // large folder, not one a worker at once. The others write names of other
   // bases alone (run_ties.h), which no run here looks up: the lists stand
   // as they are read, and take this worker's changes.
+  // Their names are read in place, where every worker shares them, and let
+  // go once taken.
   handheld.files().keepLists();
-  std::optional<std::string> records = ReadAt(worker_fd::Runs, prepare->offset, prepare->size);
-  std::optional<std::vector<FolderRecord>> folders = records ? ReadFolderRecords(*records) : std::nullopt;
-  if (!folders) return;
-  for (const FolderRecord& folder : *folders) handheld.files().adopt(folder.folder, folder.names);
-  records = ReadAt(worker_fd::Runs, prepare->picturesOffset, prepare->picturesSize);
+  {
+    std::optional<MappedBytes> folders = MappedBytes::Map(worker_fd::Runs, prepare->offset, prepare->size);
+    if (!folders || !ReadFolderRecords(folders->bytes(), [&](const std::filesystem::path& folder,
+                                                             const machine::FolderNames::HostNames& names) {
+          handheld.files().adopt(folder, names);
+        }))
+      return;
+  }
+  std::optional<std::string> records = ReadAt(worker_fd::Runs, prepare->picturesOffset, prepare->picturesSize);
   std::optional<std::vector<std::filesystem::path>> pictures = records ? ReadPathRecords(*records) : std::nullopt;
   if (!pictures) return;
   Report report{};

@@ -100,7 +100,7 @@ class DosFiles {
   void eachHostName(const std::filesystem::path& hostFolder,
                     const std::function<void(const FolderNames::HostName&)>& take) const;
   // A host folder's names as another process read them (FolderNames::adopt).
-  void adopt(const std::filesystem::path& hostFolder, const std::vector<FolderNames::HostName>& names) {
+  void adopt(const std::filesystem::path& hostFolder, const FolderNames::HostNames& names) {
     names_.adopt(hostFolder, names);
   }
   // The host path of a DOS name; for writing, a missing last component is

@@ -79,7 +79,7 @@ std::optional<FolderNames::Listing> FolderNames::read(const fs::path& folder, co
   return listing;
 }
 
-void FolderNames::adopt(const fs::path& folder, const std::vector<HostName>& names) {
+void FolderNames::adopt(const fs::path& folder, const HostNames& names) {
   std::optional<Stamp> stamp = stampOf(folder);
   if (!keepLists_ || !stamp) return;
   Key key{stamp->device, stamp->inode};
@@ -88,8 +88,9 @@ void FolderNames::adopt(const fs::path& folder, const std::vector<HostName>& nam
     while (!folders_.empty()) erase(folders_.begin());
   Listing listing{*stamp, {}, {}, {}, {}, {}, {}};
   Names read;
-  for (const HostName& name : names)
+  names([&](const HostName& name) {
     if (!name.name.empty() && name.name[0] != '.') read.push_back(Read{listing.names.store(name.name), name.type});
+  });
   build(listing, read);
   folders_.emplace(key, std::move(listing));
   keptPaths_[folder.native()] = key;

@@ -124,10 +124,13 @@ class FolderNames {
     std::string_view name;
     unsigned char type;
   };
+  // Calls its argument with each name of a folder, from wherever they are
+  // held, so that no copy of them all is made on the way.
+  using HostNames = std::function<void(const std::function<void(const HostName&)>&)>;
   // Takes a folder's names as another process read them, in place of a
   // read of the folder, once lists are kept as they are (keepLists): many
   // processes side by side then read a large folder once, not each.
-  void adopt(const std::filesystem::path& folder, const std::vector<HostName>& names);
+  void adopt(const std::filesystem::path& folder, const HostNames& names);
 
   // One file operation of the machine: while it lasts, each folder's stamp
   // is taken once, and then follows the machine's own changes, so that its

@@ -86,11 +86,11 @@ TEST(FolderNames, EveryHostNameHasADosNameOfItsOwn) {
     handheld->files().eachHostName(drive.path(), [&](const machine::FolderNames::HostName& name) {
       read.emplace_back(std::string(name.name), name.type);
     });
-    std::vector<machine::FolderNames::HostName> handed;
-    for (const auto& [name, type] : read) handed.push_back({name, type});
     std::unique_ptr<Machine> worker = Handheld(drive, row.utf8);
     worker->files().keepLists();
-    worker->files().adopt(drive.path(), handed);
+    worker->files().adopt(drive.path(), [&](const std::function<void(const machine::FolderNames::HostName&)>& take) {
+      for (const auto& [name, type] : read) take({name, type});
+    });
     drive.write("LATE.BMP", {1});  // after the read: not among the names handed
     EXPECT_EQ(NamesOf(*worker, drive.path()), row.expected) << row.what;
     std::filesystem::remove(drive.path() / "LATE.BMP");
