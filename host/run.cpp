@@ -290,9 +290,16 @@ int Run(HostOptions options, Embedding embedding, const Launch& launch) {
     });
   } else if (!parallel) {
     if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
+      bool everything = decoding.makes() == Decoding::Makes::Everything;
       HostPaths pictures;
-      progress.expect(ForeseeRuns(handheld, runs, pictures));
-      decoding.foresee(std::move(pictures));
+      progress.expect(ForeseeRuns(handheld, runs, everything ? &pictures : nullptr));
+      if (everything) decoding.foresee(pictures);
+      if (decoding.makes() == Decoding::Makes::OtherFormats)
+        decoding.foreseeLater([&handheld, &runs] {
+          HostPaths later;
+          ForeseeRuns(handheld, runs, &later);
+          return later;
+        });
     }
     RunPictures(handheld, args, runs, outcomes, shownPicture);
   }
