@@ -25,6 +25,12 @@ TEST(CompactLists, SavedRecordsReadBackPastEveryBlock) {
   kept.insert(kept.begin() + 5003, {std::string(300, 'a') + ".MGG", std::string(300, 'a') + ".BMP"});
   kept.insert(kept.begin() + 5004, {"sub/P1.MGG", "sub/P1"});
   kept.insert(kept.begin() + 5005, {"sub/P1", "sub/P1.BMP"});
+  // Seconds named from ".": what follows their "./" is shared, or nothing.
+  kept.insert(kept.begin() + 5006, {"P1.MGG", "./P1.BMP"});
+  kept.insert(kept.begin() + 5007, {"P1.MGG", "./Q1.BMP"});
+  kept.insert(kept.begin() + 5008, {"./P1.MGG", "./P1.BMP"});
+  kept.insert(kept.begin() + 5009, {"P1.MGG", "./"});
+  kept.insert(kept.begin() + 5010, {"", "./P1.BMP"});
   std::vector<uint32_t> numbers;
   for (const auto& [first, second] : kept) numbers.push_back(records.keep(first, second));
   for (size_t i = 0; i < kept.size(); ++i) {
