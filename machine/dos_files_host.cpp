@@ -110,7 +110,8 @@ bool KeptAsItIs(const std::filesystem::path& source, const std::filesystem::path
 
 // Renames source to target unless target exists (EEXIST); ENOSYS or EINVAL
 // where the host cannot rename so.
-int RenameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target) {
+int RenameNoReplace([[maybe_unused]] const std::filesystem::path& source,
+                    [[maybe_unused]] const std::filesystem::path& target) {
 #ifdef RENAME_NOREPLACE
   return renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
 #else
