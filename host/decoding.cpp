@@ -67,21 +67,18 @@ machine::MadePicture Decoding::make(const fs::path& hostPath, std::string_view o
   return picture;
 }
 
-void Decoding::foresee(HostPaths hostFiles) {
-  if (makes_ == Makes::Everything) {
-    if (ahead_) ahead_->foresee(hostFiles.all());
-  } else {
-    foreseen_ = std::move(hostFiles);  // looked at once a picture of another format is met
-  }
+void Decoding::foresee(const HostPaths& hostFiles) {
+  if (ahead_) ahead_->foresee(hostFiles.all());
 }
 
 // The run's pictures from this one on that are of other formats, told by
 // their first bytes: the BMPs among them are the program's to read.
 void Decoding::foreseeOtherFormats(const fs::path& from) {
   std::vector<fs::path> others;
-  for (size_t i = foreseen_.find(from); i < foreseen_.size(); ++i)
-    if (fs::path file = foreseen_[i]; OtherFormatOf(HeadOf(file, PictureHeadBytes))) others.push_back(file);
-  foreseen_.clear();
+  HostPaths foreseen = foresight_ ? foresight_() : HostPaths();
+  foresight_ = nullptr;
+  for (size_t i = foreseen.find(from); i < foreseen.size(); ++i)
+    if (fs::path file = foreseen[i]; OtherFormatOf(HeadOf(file, PictureHeadBytes))) others.push_back(file);
   ahead_->foresee(others);
 }
 

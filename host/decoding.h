@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +39,12 @@ class Decoding {
   PictureMaker maker();
   // What the maker did with the picture being opened.
   MadeNote* note() { return makes_ == Makes::Nothing ? nullptr : &note_; }
-  // The host files the run will open as pictures, in order, to be made ahead.
-  void foresee(HostPaths hostFiles);
+  // The host files the run will open as pictures, in order, to be made ahead
+  // when every picture is made.
+  void foresee(const HostPaths& hostFiles);
+  // Lists those files when other formats are made: called only once a
+  // picture of another format is met, so a run of BMPs keeps no list.
+  void foreseeLater(std::function<HostPaths()> hostFiles) { foresight_ = std::move(hostFiles); }
   // What the program did not open costs nothing further.
   void stop();
 
@@ -56,7 +61,7 @@ class Decoding {
   MadeNote note_;
   std::unique_ptr<DecodeAhead> ahead_;  // the pictures the run will open, made on several cores
   std::optional<std::string> cannotLoad_;
-  HostPaths foreseen_;  // not yet handed to ahead_
+  std::function<HostPaths()> foresight_;  // not yet asked
 };
 
 }  // namespace host

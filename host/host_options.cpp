@@ -79,7 +79,7 @@ bool Toned(const PexloTone& tone) {
 
 // -h, -help and -V alone are the habits of other tools, no options of the program's.
 void TakeLoneHabit(HostOptions& options) {
-  if (!options.pictures.empty() || options.programArgs.size() != 2) return;
+  if (!options.pictures.empty() || !options.heldPictures.empty() || options.programArgs.size() != 2) return;
   const std::string& arg = options.programArgs[1];
   if (arg == "-h" || arg == "-help") options.help = true;
   if (arg == "-V" || arg == "-version") options.version = true;
@@ -87,14 +87,14 @@ void TakeLoneHabit(HostOptions& options) {
 
 }  // namespace
 
-ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
+ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args, std::span<char* const> held) {
   ParsedCommandLine parsed;
   HostOptions& options = parsed.options;
   options.programArgs.push_back(args.empty() ? "pexlo" : args[0]);
   bool hostDone = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    bool option = !arg.empty() && arg[0] == '-';
+    bool option = !IsPictureArgument(arg);
     if (!options.pictures.empty()) {
       // Nothing reads an option after a picture: say so rather than drop it.
       if (option) {
@@ -113,6 +113,13 @@ ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args) {
       options.pictures.push_back(arg);
     }
   }
+  for (const char* arg : held) {
+    if (!IsPictureArgument(arg)) {
+      parsed.error = "pexlo: " + std::string(arg) + ": options go before the first picture";
+      return parsed;
+    }
+  }
+  options.heldPictures = held;
   if (options.noDecode && (options.fit != Fit::None || Toned(options.tone))) {
     parsed.error = options.fit != Fit::None
                        ? "pexlo: --no-decode and --fit cannot go together: --fit makes every picture"

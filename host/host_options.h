@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decoder/decoder_api.h"
@@ -51,6 +53,9 @@ struct HostOptions {
   // The picture arguments, in order; a deque, so that a plan that takes
   // them from the front gives their room back as it goes.
   std::deque<std::string> pictures;
+  // The picture arguments after those: the process's own, read where it
+  // holds them for its life, so that a glob of 100,000 is not copied.
+  std::span<char* const> heldPictures;
 };
 
 struct ParsedCommandLine {
@@ -59,7 +64,11 @@ struct ParsedCommandLine {
   std::vector<std::string> warnings;  // lines for program options the program passes over
 };
 
-ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args);
+// held: arguments after args, every one a picture (the first is one); an
+// option among them is an error, as after any picture.
+ParsedCommandLine ParseHostCommandLine(const std::vector<std::string>& args, std::span<char* const> held = {});
+// Whether an argument is no option: the first such is the first picture.
+inline bool IsPictureArgument(std::string_view arg) { return arg.empty() || arg[0] != '-'; }
 
 // Whether the program's options hold one of this letter (lower case), as the
 // program reads them.

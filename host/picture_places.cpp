@@ -190,8 +190,9 @@ bool PicturePlaces::runsOf(const std::string& argument, PictureRuns& runs) {
   return true;
 }
 
-size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths& pictures) {
+size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths* pictures) {
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
+  fs::path driveC = handheld.config().driveC;
   size_t count = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
     PictureRun run = runs[i];
@@ -199,18 +200,19 @@ size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPath
     handheld.setDriveC(run.driveC);
     if (run.programName.find_first_of("*?") == std::string::npos) {
       ++count;
-      std::optional<fs::path> file = handheld.files().resolve(run.programName, false);
-      if (file && OpensPicture(run.programName, "rb")) pictures.push_back(*file);
+      if (!pictures || !OpensPicture(run.programName, "rb")) continue;
+      if (std::optional<fs::path> file = handheld.files().resolve(run.programName, false)) pictures->push_back(*file);
       continue;
     }
     fs::path folder;
     uint16_t error = 0;
     for (machine::FoundFile found : handheld.search().matches(run.programName, folder, error)) {
       ++count;
-      if (OpensPicture(found.dosName, "rb")) pictures.push_back(folder / found.hostName);
+      if (pictures && OpensPicture(found.dosName, "rb")) pictures->push_back(folder / found.hostName);
     }
   }
-  pictures.shrink_to_fit();  // kept while the runs last
+  handheld.setDriveC(std::move(driveC));
+  if (pictures) pictures->shrink_to_fit();  // kept while the runs last
   return count;
 }
 

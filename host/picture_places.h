@@ -63,8 +63,9 @@ class PicturePlaces {
   std::map<std::filesystem::path, PictureNames> names_;  // one for each folder that is a drive C:
 };
 
-// The host files the runs will open as pictures, in order, each run's drive
-// C: set in turn; returns how many files they will open, MGG files included.
-size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths& pictures);
+// How many files the runs will open, MGG files included, each run's drive C:
+// set in turn and the machine's put back after; the host files they will
+// open as pictures, in order, into `pictures` when given.
+size_t ForeseeRuns(machine::Machine& handheld, const PictureRuns& runs, HostPaths* pictures);
 
 }  // namespace host

@@ -48,16 +48,21 @@ uint32_t PictureRuns::driveOf(const std::filesystem::path& driveC) {
 
 void PictureRuns::push_back(const PictureRun& run) {
   bool same = run.argument == run.programName;
-  size_t texts = run.programName.size() + (same ? 0 : run.argument.size()) + run.problem.size() + 3 * 10;
+  size_t texts = run.programName.size() + (same ? 0 : run.argument.size()) + run.problem.size() + 4 * 10;
   if (texts > UINT32_MAX - bytes_.size() || size() == UINT32_MAX) throw std::length_error("picture runs: over 4 GB");
   uint32_t drive = driveOf(run.driveC);
   if (driveFrom_.empty() || driveFrom_.back().second != drive)
     driveFrom_.emplace_back(static_cast<uint32_t>(size()), drive);
   starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-  PutSize(run.programName.size(), bytes_);
-  bytes_ += run.programName;
-  PutSize(same ? 0 : run.argument.size() + 1, bytes_);
-  if (!same) bytes_ += run.argument;
+  if (same && plannedFrom_ < held_.size() && run.argument == held_[plannedFrom_]) {
+    PutSize(0, bytes_);
+    PutSize(plannedFrom_, bytes_);
+  } else {
+    PutSize(run.programName.size() + 1, bytes_);
+    bytes_ += run.programName;
+    PutSize(same ? 0 : run.argument.size() + 1, bytes_);
+    if (!same) bytes_ += run.argument;
+  }
   PutSize(run.problem.size(), bytes_);
   bytes_ += run.problem;
 }
@@ -68,9 +73,14 @@ PictureRun PictureRuns::operator[](size_t i) const {
   std::string_view bytes = std::string_view(bytes_).substr(starts_[i]);
   PictureRun run;
   run.driveC = drives_[std::prev(from)->second];
-  run.programName = TakeText(bytes, TakeSize(bytes));
-  size_t argument = TakeSize(bytes);
-  run.argument = argument == 0 ? run.programName : TakeText(bytes, argument - 1);
+  if (size_t name = TakeSize(bytes); name == 0) {
+    run.programName = held_[TakeSize(bytes)];
+    run.argument = run.programName;
+  } else {
+    run.programName = TakeText(bytes, name - 1);
+    size_t argument = TakeSize(bytes);
+    run.argument = argument == 0 ? run.programName : TakeText(bytes, argument - 1);
+  }
   run.problem = TakeText(bytes, TakeSize(bytes));
   return run;
 }

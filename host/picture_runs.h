@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +27,13 @@ class PictureRuns {
  public:
   PictureRuns() = default;
   PictureRuns(std::initializer_list<PictureRun> runs);
+  // held: texts that outlive the runs (the process's own arguments). A run
+  // whose program name and argument are the held text it is planned from
+  // keeps the text's number instead of a copy.
+  explicit PictureRuns(std::span<char* const> held) : held_(held) {}
 
+  // The held text the runs pushed from now on are planned from.
+  void planFrom(size_t held) { plannedFrom_ = held; }
   void push_back(const PictureRun& run);
   size_t size() const { return starts_.size(); }
   bool empty() const { return starts_.empty(); }
@@ -41,10 +48,14 @@ class PictureRuns {
   std::map<std::string, uint32_t, std::less<>> driveNumbers_;  // by the drive's path
   std::vector<std::pair<uint32_t, uint32_t>> driveFrom_;     // the first run of a drive, and the drive, in order
   // Each run's program name, argument and problem, each after its size
-  // (7 bits a byte, low first); the argument's size is 0 when it is the
-  // program's name, else its size + 1.
+  // (7 bits a byte, low first); the program name's size is 0 when both it
+  // and the argument are a held text, whose number follows instead, else
+  // its size + 1; the argument's size is 0 when it is the program's name,
+  // else its size + 1.
   std::string bytes_;
   std::vector<uint32_t> starts_;  // of each run in bytes_
+  std::span<char* const> held_;
+  size_t plannedFrom_ = SIZE_MAX;
 };
 
 }  // namespace host

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,10 +78,14 @@ PictureRuns PlanRuns(HostOptions& options, machine::Machine& handheld, bool utf8
                          return decoding.shows(file, dosName);
                        });
   machine::FolderNames::Pass pass = handheld.files().pass();  // one look at each folder for them all
-  PictureRuns runs;
-  for (; !options.pictures.empty(); options.pictures.pop_front()) {
-    const std::string& picture = options.pictures.front();
+  PictureRuns runs(options.heldPictures);
+  auto plan = [&](const std::string& picture) {
     if (!places.runsOf(picture, runs)) throw UsageError("pexlo: argument cannot be written in code page 932: " + picture);
+  };
+  for (; !options.pictures.empty(); options.pictures.pop_front()) plan(options.pictures.front());
+  for (size_t i = 0; i < options.heldPictures.size(); ++i) {
+    runs.planFrom(i);
+    plan(options.heldPictures[i]);
   }
   runs.shrink_to_fit();
   return runs;
@@ -290,9 +296,16 @@ int Run(HostOptions options, Embedding embedding, const Launch& launch) {
     });
   } else if (!parallel) {
     if (decoding.makes() != Decoding::Makes::Nothing || (errorTerminal && !options.quiet)) {
+      bool everything = decoding.makes() == Decoding::Makes::Everything;
       HostPaths pictures;
-      progress.expect(ForeseeRuns(handheld, runs, pictures));
-      decoding.foresee(std::move(pictures));
+      progress.expect(ForeseeRuns(handheld, runs, everything ? &pictures : nullptr));
+      if (everything) decoding.foresee(pictures);
+      if (decoding.makes() == Decoding::Makes::OtherFormats)
+        decoding.foreseeLater([&handheld, &runs] {
+          HostPaths later;
+          ForeseeRuns(handheld, runs, &later);
+          return later;
+        });
     }
     RunPictures(handheld, args, runs, outcomes, shownPicture);
   }
@@ -326,12 +339,15 @@ void RunProgram(machine::Machine& handheld, std::vector<std::string> args) {
   platform::Serve(nullptr);
 }
 
-// The command line read, and how this process was started; its copy of the
-// arguments, which a glob may make 100,000, is given back before the runs.
+// The command line read, and how this process was started; the arguments
+// from the first picture on past the first two, which a glob may make
+// 100,000, are not copied but read where the process holds them.
 ParsedCommandLine ReadCommandLine(int argc, char** argv, Launch& launch) {
-  std::vector<std::string> given(argv, argv + argc);
+  std::vector<std::string> given(argv, argv + std::min(argc, 3));
   launch.worker = RunsWorker::Take(given);
-  ParsedCommandLine parsed = ParseHostCommandLine(given);
+  int next = launch.worker ? 3 : std::min(argc, 3);
+  while (next < argc && !IsPictureArgument(argv[next])) given.emplace_back(argv[next++]);
+  ParsedCommandLine parsed = ParseHostCommandLine(given, std::span<char* const>(argv + next, argv + argc));
   if (!parsed.error.empty()) return parsed;
   if (launch.worker) {
     // The host said its warnings, and writes the trace from what the worker traces.

@@ -9,9 +9,14 @@ namespace fs = std::filesystem;
 namespace host {
 
 uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
+  // A picture named from "." shares what follows its "./" (DotSlash).
+  size_t dotSlash = second.starts_with("./") && !first.starts_with("./") ? 2 : 0;
   size_t shared = 0;
-  while (shared < std::min<size_t>({first.size(), second.size(), UINT8_MAX}) && first[shared] == second[shared]) ++shared;
-  second.remove_prefix(shared);
+  while (shared < std::min<size_t>({first.size(), second.size() - dotSlash, MostShared}) &&
+         first[shared] == second[dotSlash + shared])
+    ++shared;
+  if (dotSlash && shared == 0) dotSlash = 0;
+  second.remove_prefix(dotSlash + shared);
   size_t bytes = first.size() + second.size() + 3;
   // A block takes records while they fit in its 64 KB, so each begins within
   // it; a longer one has a block of its own.
@@ -22,7 +27,8 @@ uint32_t SavedRecords::keep(std::string_view first, std::string_view second) {
   }
   std::string& block = blocks_.back();
   auto record = static_cast<uint32_t>(((blocks_.size() - 1) << BlockBits) | block.size());
-  block.append(first).append(1, '\0').append(1, static_cast<char>(shared)).append(second).append(1, '\0');
+  block.append(first).append(1, '\0').append(1, static_cast<char>(shared | (dotSlash ? DotSlash : 0)));
+  block.append(second).append(1, '\0');
   return record;
 }
 
@@ -30,7 +36,8 @@ std::string SavedRecords::second(uint32_t record) const {
   std::string_view first = begin(record);
   const char* after = first.data() + first.size() + 1;
   auto shared = static_cast<unsigned char>(*after);
-  return std::string(first.substr(0, shared)).append(after + 1);
+  std::string second = shared & DotSlash ? "./" : "";
+  return second.append(first.substr(0, shared & MostShared)).append(after + 1);
 }
 
 // A path as one spelling of its place: normal, and relative to the folder

@@ -18,7 +18,8 @@ namespace host {
 // Records of two texts without NULs, in blocks of 64 KB that are never
 // copied as more are kept; each is known by a 32-bit number. The first is
 // kept NUL-ended; the second as how many bytes it begins with of the first
-// (a picture and its MGG file share their folder and base), then the rest.
+// (a picture and its MGG file share their folder and base; "./" before a
+// picture's path is told apart), then the rest.
 class SavedRecords {
  public:
   uint32_t keep(std::string_view first, std::string_view second);
@@ -27,6 +28,9 @@ class SavedRecords {
 
  private:
   enum : uint32_t { BlockBits = 16, BlockBytes = 1u << BlockBits };
+  // The byte after the first text: how many bytes the second shares, and
+  // DotSlash when "./" goes before them.
+  enum : unsigned char { MostShared = 0x7F, DotSlash = 0x80 };
   const char* begin(uint32_t record) const {
     return blocks_[record >> BlockBits].data() + (record & (BlockBytes - 1));
   }

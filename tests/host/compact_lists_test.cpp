@@ -25,6 +25,12 @@ TEST(CompactLists, SavedRecordsReadBackPastEveryBlock) {
   kept.insert(kept.begin() + 5003, {std::string(300, 'a') + ".MGG", std::string(300, 'a') + ".BMP"});
   kept.insert(kept.begin() + 5004, {"sub/P1.MGG", "sub/P1"});
   kept.insert(kept.begin() + 5005, {"sub/P1", "sub/P1.BMP"});
+  // Seconds named from ".": what follows their "./" is shared, or nothing.
+  kept.insert(kept.begin() + 5006, {"P1.MGG", "./P1.BMP"});
+  kept.insert(kept.begin() + 5007, {"P1.MGG", "./Q1.BMP"});
+  kept.insert(kept.begin() + 5008, {"./P1.MGG", "./P1.BMP"});
+  kept.insert(kept.begin() + 5009, {"P1.MGG", "./"});
+  kept.insert(kept.begin() + 5010, {"", "./P1.BMP"});
   std::vector<uint32_t> numbers;
   for (const auto& [first, second] : kept) numbers.push_back(records.keep(first, second));
   for (size_t i = 0; i < kept.size(); ++i) {
@@ -74,16 +80,30 @@ TEST(CompactLists, PictureRunsReadBackAsPlanned) {
       {"/drive", "D.BMP", "D.BMP", "a problem all the same"},
       {"/other", "E.BMP", std::string(300, 'e') + ".bmp", std::string(20000, 'p')},  // sizes of two and three bytes
   };
-  host::PictureRuns runs;
-  for (const host::PictureRun& run : planned) runs.push_back(run);
-  runs.shrink_to_fit();
-  ASSERT_EQ(runs.size(), planned.size());
+  // Planned from held texts too, each run from its argument's (a held text
+  // the run's names are not spelled as is copied all the same).
+  std::vector<std::string> texts;
+  for (const host::PictureRun& run : planned) texts.push_back(run.argument);
+  std::vector<char*> held;
+  for (std::string& text : texts) held.push_back(text.data());
+  host::PictureRuns plain;
+  host::PictureRuns fromHeld{std::span<char* const>(held)};
   for (size_t i = 0; i < planned.size(); ++i) {
-    host::PictureRun run = runs[i];
-    EXPECT_EQ(run.driveC, planned[i].driveC) << i;
-    EXPECT_EQ(run.programName, planned[i].programName) << i;
-    EXPECT_EQ(run.argument, planned[i].argument) << i;
-    EXPECT_EQ(run.problem, planned[i].problem) << i;
+    plain.push_back(planned[i]);
+    fromHeld.planFrom(i);
+    fromHeld.push_back(planned[i]);
+  }
+  for (const host::PictureRuns* runs : {&plain, &fromHeld}) {
+    host::PictureRuns kept = *runs;
+    kept.shrink_to_fit();
+    ASSERT_EQ(kept.size(), planned.size());
+    for (size_t i = 0; i < planned.size(); ++i) {
+      host::PictureRun run = kept[i];
+      EXPECT_EQ(run.driveC, planned[i].driveC) << i;
+      EXPECT_EQ(run.programName, planned[i].programName) << i;
+      EXPECT_EQ(run.argument, planned[i].argument) << i;
+      EXPECT_EQ(run.problem, planned[i].problem) << i;
+    }
   }
 }
 

@@ -55,12 +55,30 @@ TEST(HostOptions, BadOnesAreNamed) {
   for (const Row& row : rows) EXPECT_EQ(host::ParseHostCommandLine({"pexlo", row.arg}).error, row.error);
 }
 
-// Nothing reads an option after a picture: it is named, never dropped.
+// Nothing reads an option after a picture: it is named, never dropped,
+// among the pictures copied or those read where the process holds them.
 TEST(HostOptions, AnOptionAfterAPictureIsAnError) {
   for (const char* late : {"-r", "--snapshot=x.png", "--", "-"}) {
     auto parsed = host::ParseHostCommandLine({"pexlo", "-s", "a.bmp", "b.bmp", late, "c.bmp"});
     EXPECT_EQ(parsed.error, std::string("pexlo: ") + late + ": options go before the first picture");
+    std::string c = "c.bmp", option = late;
+    std::vector<char*> held = {c.data(), option.data()};
+    EXPECT_EQ(host::ParseHostCommandLine({"pexlo", "-s", "a.bmp"}, held).error, parsed.error);
   }
+}
+
+// Held pictures follow those copied; with any, a lone -h is the program's option.
+TEST(HostOptions, HeldPicturesFollowTheCopiedOnes) {
+  std::string b = "b.bmp", empty;
+  std::vector<char*> held = {b.data(), empty.data()};
+  auto parsed = host::ParseHostCommandLine({"pexlo", "-s", "a.bmp"}, held);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.pictures, (std::deque<std::string>{"a.bmp"}));
+  EXPECT_EQ(std::vector<std::string>(parsed.options.heldPictures.begin(), parsed.options.heldPictures.end()),
+            (std::vector<std::string>{"b.bmp", ""}));
+  auto habit = host::ParseHostCommandLine({"pexlo", "-h"}, held);
+  EXPECT_FALSE(habit.options.help);
+  EXPECT_TRUE(host::ParseHostCommandLine({"pexlo", "-h"}).options.help);
 }
 
 }  // namespace
