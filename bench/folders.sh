@@ -63,6 +63,8 @@ peak_kb() {  # DIR pattern|glob
   )
   cat "$work/peak"
 }
+# Megabytes of 1,048,576 bytes, as bench/tree_peak.sh gives them, of GNU time's kilobytes of 1,024.
+mb() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 cores=$(nproc)
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -87,7 +89,7 @@ peak_memory() {  # DIR N
     find "$dir" -maxdepth 1 -iname '*.mgg' -delete
     new_kb=$(peak_kb "$dir" "$form")
     kept_kb=$(peak_kb "$dir" "$form")
-    echo "peak memory over $n pictures, $form: new $new_kb KB, replacing $kept_kb KB"
+    echo "peak memory over $n pictures, $form: new $new_kb KB ($(mb "$new_kb") MB), replacing $kept_kb KB ($(mb "$kept_kb") MB)"
   done
   # Every process of a run on every core, together (bench/tree_peak.sh).
   for way in new replacing; do
