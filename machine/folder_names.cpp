@@ -295,9 +295,12 @@ void FolderNames::Change::added(const std::string& hostName, unsigned char type,
 
 void FolderNames::Change::removed(const std::string& hostName, const std::string& dosName) {
   if (!listing_) return;
-  // A path through a name that is not an ordinary file may lead elsewhere now.
-  const NameTable::Entry* entry = names_.hostEntry(*listing_, hostName);
-  if (!entry || entry->type != DT_REG) names_.keptPaths_.clear();
+  // A path through a name that is not an ordinary file may lead elsewhere
+  // now; with no paths kept, there is nothing to look up.
+  if (!names_.keptPaths_.empty()) {
+    const NameTable::Entry* entry = names_.hostEntry(*listing_, hostName);
+    if (!entry || entry->type != DT_REG) names_.keptPaths_.clear();
+  }
   if (!names_.remove(*listing_, hostName, dosName)) drop();
 }
 

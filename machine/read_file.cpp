@@ -1,10 +1,12 @@
 #include "machine/read_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -45,16 +47,18 @@ ssize_t NoWrite(void*, const char*, size_t) {
   return -1;
 }
 
-// The end is the host file's as it stands now.
+// The end is the host file's as it stands now, told without moving the
+// descriptor's own offset, which others may read at.
 int Seek(void* cookie, off64_t* offset, int whence) {
   auto& file = *static_cast<Read*>(cookie);
   off64_t base = file.position;
   if (whence == SEEK_SET) base = 0;
   if (whence == SEEK_END) {
-    base = ::lseek(file.fd, 0, SEEK_END);
-    if (base < 0) return -1;
+    struct stat facts {};
+    if (::fstat(file.fd, &facts) != 0) return -1;
+    base = facts.st_size;
   }
-  if (*offset < -base) {
+  if (*offset < -base || *offset > std::numeric_limits<off64_t>::max() - base) {
     errno = EINVAL;
     return -1;
   }
