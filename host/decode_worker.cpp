@@ -18,6 +18,7 @@
 #include "decoder/decode_channel.h"
 #include "decoder/decoder_api.h"
 #include "host/decoder_loader.h"
+#include "host/memory_file.h"
 
 extern char** environ;
 
@@ -29,15 +30,6 @@ constexpr const char* WorkerArgument = "--decode-worker";
 constexpr int WorkerSocket = 3;
 constexpr int PollMilliseconds = 20;  // how soon a stop is seen
 constexpr size_t KeptErrors = 4096;   // of what the process printed, the end
-
-// A descriptor above the standard ones, closed on exec, in place of fd:
-// the child's descriptors are put in place without one overwriting another,
-// whichever of them this process has closed.
-int Above(int fd) {
-  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-  close(fd);
-  return moved;
-}
 
 void Close(int& fd) {
   if (fd >= 0) close(fd);
@@ -93,7 +85,7 @@ bool DecodeWorker::start(std::string& why, const std::atomic<bool>& stop) {
     close(pair[1]);
     return false;
   }
-  int childSocket = Above(pair[1]), childErrors = Above(pipe[1]);
+  int childSocket = MovedAbove(pair[1]), childErrors = MovedAbove(pipe[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -19,11 +19,17 @@ constexpr int AboveWorkers = 10;
 
 }  // namespace
 
+int MovedAbove(int fd) {
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, AboveWorkers);
+  int error = errno;
+  close(fd);
+  errno = error;
+  return moved;
+}
+
 std::optional<MemoryFile> MemoryFile::Make(const char* name, std::string& why) {
   int made = memfd_create(name, MFD_CLOEXEC);
-  // Above the descriptors a worker is given, which it is put on without one overwriting another.
-  int fd = made < 0 ? -1 : fcntl(made, F_DUPFD_CLOEXEC, AboveWorkers);
-  if (made >= 0) close(made);
+  int fd = made < 0 ? -1 : MovedAbove(made);
   if (fd < 0) {
     why = std::strerror(errno);
     return std::nullopt;

@@ -52,6 +52,12 @@ class MappedBytes {
   std::string_view bytes_;
 };
 
+// fd moved above the descriptors a worker or decoding process is given
+// (0 to 9), closed on exec, so that the child's are put in place without one
+// overwriting another, whichever of them this process has closed; -1, errno
+// set, when it cannot be.
+int MovedAbove(int fd);
+
 // The size of what is open as fd, or 0 when it cannot be told.
 uint64_t SizeOf(int fd);
 // `size` bytes of what is open as fd, from `from`; nullopt when they are not all there.

@@ -62,13 +62,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A descriptor above those a worker is given, closed on exec, in place of fd.
-int Above(int fd) {
-  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-  close(fd);
-  return moved;
-}
-
 // Where a worker's output, errors and trace stand.
 struct Ends {
   uint64_t output = 0;
@@ -177,8 +170,8 @@ std::optional<Worker> Crew::spawn(bool outputTerminal, bool errorTerminal, std::
     why = std::strerror(errno);
     return std::nullopt;
   }
-  worker.socket = Above(pair[0]);
-  int childSocket = Above(pair[1]);
+  worker.socket = MovedAbove(pair[0]);
+  int childSocket = MovedAbove(pair[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -57,11 +57,6 @@ std::optional<PictureRuns> ReadRunRecords(std::string_view bytes) {
   return runs;
 }
 
-void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
-                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes) {
-  for (; first != last; ++first) AppendField(first->native(), bytes);
-}
-
 void AppendPathRecords(const HostPaths& paths, size_t first, size_t last, std::string& bytes) {
   for (; first < last; ++first) AppendField(paths.native(first), bytes);
 }

@@ -22,8 +22,6 @@ void AppendRunRecords(const PictureRuns& runs, size_t first, size_t count, std::
 std::optional<PictureRuns> ReadRunRecords(std::string_view bytes);
 
 // The same for host paths.
-void AppendPathRecords(std::vector<std::filesystem::path>::const_iterator first,
-                       std::vector<std::filesystem::path>::const_iterator last, std::string& bytes);
 // Paths first to last of a list.
 void AppendPathRecords(const HostPaths& paths, size_t first, size_t last, std::string& bytes);
 std::optional<std::vector<std::filesystem::path>> ReadPathRecords(std::string_view bytes);
