@@ -17,10 +17,21 @@ start_x_server() {  # [WIDTHxHEIGHT], 1600x900 unless given
 }
 # A window manager that frames windows, keeps a work area and does full
 # screen, as desktops do; ready once it has said so on the root window.
+# One that ends before it is ready (as it may on a loaded machine) is started
+# again, twice at most; its own words are in the failure.
 start_window_manager() {
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 600); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  done
+  fail "the window manager did not start: $(tail -c 400 "$work/openbox.log")"
 }
 stop_x_server() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
